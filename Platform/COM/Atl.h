@@ -1,0 +1,7 @@
+// All component templates.
+#pragma once
+
+#include "COM/AtlBase.h"
+#include "COM/AtlCom.h"
+#include "COM/AtlEnum.h"
+#include "COM/AtlModule.h"

@@ -1,0 +1,155 @@
+// Error information objects and the per-thread error slot.
+#include <mutex>
+#include <new>
+
+#include "COM/AtlBase.h"
+#include "COM/OleAuto.h"
+#include "COM/Registry.h"
+#include "COM/Unknwn.h"
+#include "KSynch/Atomic.h"
+
+namespace {
+
+// One object serves both faces: the creator fills it, readers read it.
+class hErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
+ public:
+  hErrorInfo() : mnRef(1L), mGuid(GUID_NULL), mnHelpContext(0) {}
+
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IErrorInfo))
+      *ppvObject = static_cast<IErrorInfo*>(this);
+    else if (InlineIsEqualGUID(riid, IID_ICreateErrorInfo))
+      *ppvObject = static_cast<ICreateErrorInfo*>(this);
+    else {
+      *ppvObject = nullptr;
+      return E_NOINTERFACE;
+    }
+    ++mnRef;
+    return S_OK;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++mnRef); }
+  ULONG Release() override {
+    long n = --mnRef;
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+
+  HRESULT GetGUID(GUID* pGUID) override {
+    if (pGUID == nullptr) return E_INVALIDARG;
+    std::lock_guard<std::mutex> guard(mGuard);
+    *pGUID = mGuid;
+    return S_OK;
+  }
+  HRESULT GetSource(BSTR* pBstrSource) override { return hGet(mSource, pBstrSource); }
+  HRESULT GetDescription(BSTR* pBstrDescription) override { return hGet(mDescription, pBstrDescription); }
+  HRESULT GetHelpFile(BSTR* pBstrHelpFile) override { return hGet(mHelpFile, pBstrHelpFile); }
+  HRESULT GetHelpContext(DWORD* pdwHelpContext) override {
+    if (pdwHelpContext == nullptr) return E_INVALIDARG;
+    std::lock_guard<std::mutex> guard(mGuard);
+    *pdwHelpContext = mnHelpContext;
+    return S_OK;
+  }
+
+  HRESULT SetGUID(REFGUID rguid) override {
+    std::lock_guard<std::mutex> guard(mGuard);
+    mGuid = rguid;
+    return S_OK;
+  }
+  HRESULT SetSource(LPOLESTR szSource) override { return hSet(mSource, szSource); }
+  HRESULT SetDescription(LPOLESTR szDescription) override { return hSet(mDescription, szDescription); }
+  HRESULT SetHelpFile(LPOLESTR szHelpFile) override { return hSet(mHelpFile, szHelpFile); }
+  HRESULT SetHelpContext(DWORD dwHelpContext) override {
+    std::lock_guard<std::mutex> guard(mGuard);
+    mnHelpContext = dwHelpContext;
+    return S_OK;
+  }
+
+ private:
+  ~hErrorInfo() = default;
+
+  HRESULT hGet(const CComBSTR& iValue, BSTR* opValue) {
+    if (opValue == nullptr) return E_INVALIDARG;
+    std::lock_guard<std::mutex> guard(mGuard);
+    return iValue.CopyTo(opValue);
+  }
+  HRESULT hSet(CComBSTR& orValue, LPCOLESTR iText) {
+    CComBSTR bstrNew(iText);
+    if (iText != nullptr && !bstrNew) return E_OUTOFMEMORY;
+    std::lock_guard<std::mutex> guard(mGuard);
+    orValue = static_cast<CComBSTR&&>(bstrNew);
+    return S_OK;
+  }
+
+  KSynch::AtomicLong mnRef;
+  std::mutex mGuard;
+  GUID mGuid;
+  CComBSTR mSource;
+  CComBSTR mDescription;
+  CComBSTR mHelpFile;
+  DWORD mnHelpContext;
+};
+
+// The calling thread's error object; released when the thread ends.
+struct hThreadErrorSlot {
+  IErrorInfo* mpErrorInfo = nullptr;
+  ~hThreadErrorSlot() {
+    IErrorInfo* p = mpErrorInfo;
+    mpErrorInfo = nullptr;
+    if (p != nullptr) p->Release();
+  }
+};
+
+thread_local hThreadErrorSlot tErrorSlot;
+
+}  // namespace
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
+  if (pperrinfo == nullptr) return E_INVALIDARG;
+  hErrorInfo* p = new (std::nothrow) hErrorInfo();
+  *pperrinfo = p;
+  return p != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
+  if (dwReserved != 0) return E_INVALIDARG;
+  if (perrinfo != nullptr) perrinfo->AddRef();
+  IErrorInfo* pOld = tErrorSlot.mpErrorInfo;
+  tErrorSlot.mpErrorInfo = perrinfo;
+  if (pOld != nullptr) pOld->Release();
+  return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo) {
+  if (pperrinfo == nullptr) return E_INVALIDARG;
+  *pperrinfo = nullptr;
+  if (dwReserved != 0) return E_INVALIDARG;
+  *pperrinfo = tErrorSlot.mpErrorInfo;
+  tErrorSlot.mpErrorInfo = nullptr;
+  return *pperrinfo != nullptr ? S_OK : S_FALSE;
+}
+
+HRESULT AtlSetErrorInfo(const CLSID& clsid, LPCOLESTR lpszDesc, DWORD dwHelpID, LPCOLESTR lpszHelpFile, const IID& iid,
+                        HRESULT hRes, void*) {
+  ICreateErrorInfo* pCreate = nullptr;
+  if (SUCCEEDED(CreateErrorInfo(&pCreate))) {
+    pCreate->SetGUID(iid);
+    LPOLESTR pszProgID = nullptr;
+    if (SUCCEEDED(ProgIDFromCLSID(clsid, &pszProgID))) {
+      pCreate->SetSource(pszProgID);
+      CoTaskMemFree(pszProgID);
+    }
+    pCreate->SetDescription(const_cast<LPOLESTR>(lpszDesc));
+    if (dwHelpID != 0 && lpszHelpFile != nullptr) {
+      pCreate->SetHelpContext(dwHelpID);
+      pCreate->SetHelpFile(const_cast<LPOLESTR>(lpszHelpFile));
+    }
+    IErrorInfo* pErrorInfo = nullptr;
+    if (SUCCEEDED(pCreate->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&pErrorInfo)))) {
+      SetErrorInfo(0, pErrorInfo);
+      pErrorInfo->Release();
+    }
+    pCreate->Release();
+  }
+  return hRes == 0 ? DISP_E_EXCEPTION : hRes;
+}

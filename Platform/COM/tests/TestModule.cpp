@@ -1,0 +1,6 @@
+// The module object of the test executable.
+#include "TestClasses.h"
+
+CComModule _Module;
+
+std::vector<std::string> gEvents;

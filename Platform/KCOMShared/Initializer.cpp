@@ -1,0 +1,16 @@
+#include "KCOMShared/Initializer.h"
+
+#include "KLog/CountedInitializer.h"
+
+namespace KCOMShared {
+
+namespace {
+// Nothing of the library needs setting up yet; the count keeps the contract.
+constinit KLog::LibraryUsage gUsage("KCOMShared up", "KCOMShared down", nullptr, nullptr);
+}  // namespace
+
+Initializer::Initializer() { gUsage.Enter(); }
+Initializer::~Initializer() { gUsage.Leave(); }
+unsigned Initializer::UsageCount() { return gUsage.Count(); }
+
+}  // namespace KCOMShared

@@ -1,0 +1,164 @@
+#include "ZKTMessage/Message.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "QRVIncludes/QRVIds.h"
+
+namespace KMessage {
+
+namespace {
+
+// The read message is its own block stream: one position per message.
+class hReadMessage final : public ICQRVReadMessage, public ICQRVReadBlockStream {
+ public:
+  explicit hReadMessage(std::vector<unsigned char> iBytes) : mBytes(std::move(iBytes)) {}
+
+  HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
+    if (!oppObject) return E_POINTER;
+    if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVReadMessage)) {
+      *oppObject = static_cast<ICQRVReadMessage*>(this);
+    } else if (InlineIsEqualGUID(iIID, IID_ICQRVReadBlockStream)) {
+      *oppObject = static_cast<ICQRVReadBlockStream*>(this);
+    } else {
+      *oppObject = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefCount; }
+  ULONG Release() override {
+    const ULONG count = --mRefCount;
+    if (count == 0) delete this;
+    return count;
+  }
+
+  HRESULT Read(void* opBuffer, ULONG iSize, ULONG* opRead) override {
+    if (opRead) *opRead = 0;
+    if (!opBuffer && iSize > 0) return E_POINTER;
+    std::lock_guard<std::mutex> lock(mLock);
+    const std::size_t count = std::min<std::size_t>(iSize, mBytes.size() - mPosition);
+    if (count > 0) std::memcpy(opBuffer, mBytes.data() + mPosition, count);
+    mPosition += count;
+    if (opRead) *opRead = static_cast<ULONG>(count);
+    return count == iSize ? S_OK : S_FALSE;
+  }
+  HRESULT GetPosition(ULONG* opPosition) override {
+    if (!opPosition) return E_POINTER;
+    std::lock_guard<std::mutex> lock(mLock);
+    *opPosition = static_cast<ULONG>(mPosition);
+    return S_OK;
+  }
+  HRESULT IsEnd(VARIANT_BOOL* opEnd) override {
+    if (!opEnd) return E_POINTER;
+    std::lock_guard<std::mutex> lock(mLock);
+    *opEnd = mPosition == mBytes.size() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+
+ private:
+  ~hReadMessage() = default;
+
+  std::atomic<ULONG> mRefCount{0};
+  std::mutex mLock;
+  const std::vector<unsigned char> mBytes;
+  std::size_t mPosition = 0;
+};
+
+// Positions are 32-bit: a message never grows past what they can name.
+constexpr std::size_t kMaxMessageBytes = std::numeric_limits<ULONG>::max();
+
+HRESULT hNewReadMessage(std::vector<unsigned char> iBytes, ICQRVReadMessage** oppMessage) {
+  hReadMessage* message = new (std::nothrow) hReadMessage(std::move(iBytes));
+  if (!message) return E_OUTOFMEMORY;
+  message->AddRef();
+  *oppMessage = message;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CQRVWriteMessage::Create(CQRVWriteMessage** oppMessage) {
+  if (!oppMessage) return E_POINTER;
+  *oppMessage = new (std::nothrow) CQRVWriteMessage();
+  if (!*oppMessage) return E_OUTOFMEMORY;
+  (*oppMessage)->AddRef();
+  return S_OK;
+}
+
+HRESULT CQRVWriteMessage::QueryInterface(REFIID iIID, void** oppObject) {
+  if (!oppObject) return E_POINTER;
+  if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVWriteMessage)) {
+    *oppObject = static_cast<ICQRVWriteMessage*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *oppObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG CQRVWriteMessage::AddRef() { return ++mRefCount; }
+
+ULONG CQRVWriteMessage::Release() {
+  const ULONG count = --mRefCount;
+  if (count == 0) delete this;
+  return count;
+}
+
+HRESULT CQRVWriteMessage::Clear() {
+  std::lock_guard<std::mutex> lock(mLock);
+  mBytes.clear();
+  return S_OK;
+}
+
+HRESULT CQRVWriteMessage::Append(const void* ipData, ULONG iSize) {
+  if (iSize == 0) return S_OK;
+  if (!ipData) return E_POINTER;
+  std::lock_guard<std::mutex> lock(mLock);
+  if (kMaxMessageBytes - mBytes.size() < iSize) return E_OUTOFMEMORY;
+  try {
+    const unsigned char* bytes = static_cast<const unsigned char*>(ipData);
+    mBytes.insert(mBytes.end(), bytes, bytes + iSize);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT CQRVWriteMessage::ToReadMessage(ICQRVReadMessage** oppMessage) {
+  if (!oppMessage) return E_POINTER;
+  *oppMessage = nullptr;
+  try {
+    std::vector<unsigned char> copy;
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      copy = mBytes;
+    }
+    return hNewReadMessage(std::move(copy), oppMessage);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+std::size_t CQRVWriteMessage::GetSize() {
+  std::lock_guard<std::mutex> lock(mLock);
+  return mBytes.size();
+}
+
+HRESULT CreateReadMessage(const void* ipData, std::size_t iSize, ICQRVReadMessage** oppMessage) {
+  if (!oppMessage) return E_POINTER;
+  *oppMessage = nullptr;
+  if (!ipData && iSize > 0) return E_POINTER;
+  if (iSize > kMaxMessageBytes) return E_INVALIDARG;
+  try {
+    const unsigned char* bytes = static_cast<const unsigned char*>(ipData);
+    return hNewReadMessage(std::vector<unsigned char>(bytes, bytes + iSize), oppMessage);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace KMessage
