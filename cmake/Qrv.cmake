@@ -96,3 +96,33 @@ function(qrv_add_child_folders)
     endif()
   endforeach()
 endfunction()
+
+# Fuzzing (the fuzz preset, clang): every library and executable is built with
+# the libFuzzer coverage instrumentation and the sanitizers, so that a target
+# finds faults in the code it calls, not only in its own file.
+option(QRV_FUZZ "Build the libFuzzer targets under fuzz/ (clang only)" OFF)
+if(QRV_FUZZ)
+  # Sized deallocation is on by default in g++ but not in clang 14; the code
+  # calls the sized operator delete.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -fsized-deallocation)
+  # The sanitizer runtime as a shared library, so that shared libraries can
+  # refer to it and still link without undefined symbols.
+  add_link_options(-fsanitize=address,undefined -shared-libsan)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-runtime-dir
+                  OUTPUT_VARIABLE QRV_SANITIZER_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_link_options(-Wl,-rpath,${QRV_SANITIZER_RUNTIME_DIR})
+endif()
+
+# A libFuzzer target (nothing unless QRV_FUZZ): an executable whose sources
+# define LLVMFuzzerTestOneInput.
+#   qrv_fuzzer(<target> SOURCES ... [LIBS ...])
+function(qrv_fuzzer name)
+  if(NOT QRV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

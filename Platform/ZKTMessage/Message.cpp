@@ -5,16 +5,19 @@
 #include <limits>
 #include <new>
 
+#include "KSerialization/BlockStreamFaces.h"
 #include "QRVIncludes/QRVIds.h"
 
 namespace KMessage {
 
 namespace {
 
-// The read message is its own block stream: one position per message.
-class hReadMessage final : public ICQRVReadMessage, public ICQRVReadBlockStream {
+// The read message is its own block stream: one position per message. Its
+// raw byte operations read the message's bytes; its typed operations read
+// them as a block stream.
+class hReadMessage final : public ICQRVReadMessage, public KSerialization::ReadBlockStreamFace {
  public:
-  explicit hReadMessage(std::vector<unsigned char> iBytes) : mBytes(std::move(iBytes)) {}
+  explicit hReadMessage(std::vector<unsigned char> iBytes) : KSerialization::ReadBlockStreamFace(std::move(iBytes)) {}
 
   HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
     if (!oppObject) return E_POINTER;
@@ -36,36 +39,10 @@ class hReadMessage final : public ICQRVReadMessage, public ICQRVReadBlockStream 
     return count;
   }
 
-  HRESULT Read(void* opBuffer, ULONG iSize, ULONG* opRead) override {
-    if (opRead) *opRead = 0;
-    if (!opBuffer && iSize > 0) return E_POINTER;
-    std::lock_guard<std::mutex> lock(mLock);
-    const std::size_t count = std::min<std::size_t>(iSize, mBytes.size() - mPosition);
-    if (count > 0) std::memcpy(opBuffer, mBytes.data() + mPosition, count);
-    mPosition += count;
-    if (opRead) *opRead = static_cast<ULONG>(count);
-    return count == iSize ? S_OK : S_FALSE;
-  }
-  HRESULT GetPosition(ULONG* opPosition) override {
-    if (!opPosition) return E_POINTER;
-    std::lock_guard<std::mutex> lock(mLock);
-    *opPosition = static_cast<ULONG>(mPosition);
-    return S_OK;
-  }
-  HRESULT IsEnd(VARIANT_BOOL* opEnd) override {
-    if (!opEnd) return E_POINTER;
-    std::lock_guard<std::mutex> lock(mLock);
-    *opEnd = mPosition == mBytes.size() ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  }
-
  private:
-  ~hReadMessage() = default;
+  ~hReadMessage() override = default;
 
   std::atomic<ULONG> mRefCount{0};
-  std::mutex mLock;
-  const std::vector<unsigned char> mBytes;
-  std::size_t mPosition = 0;
 };
 
 // Positions are 32-bit: a message never grows past what they can name.

@@ -223,6 +223,17 @@ class FailingStream final : public ICQRVReadBlockStream {
   }
   HRESULT GetPosition(ULONG*) override { return E_FAIL; }
   HRESULT IsEnd(VARIANT_BOOL*) override { return E_FAIL; }
+  HRESULT ReadBlockHeader(USHORT*) override { return E_FAIL; }
+  HRESULT PeekBlockHeader(USHORT*) override { return E_FAIL; }
+  HRESULT FinishReadBlock() override { return E_FAIL; }
+  HRESULT MoreDataInBlock(VARIANT_BOOL*) override { return E_FAIL; }
+  HRESULT ReadLong(LONG*) override { return E_FAIL; }
+  HRESULT ReadDouble(double*) override { return E_FAIL; }
+  HRESULT ReadGUID(GUID*) override { return E_FAIL; }
+  HRESULT ReadWString(BSTR*) override { return E_FAIL; }
+  HRESULT GetVersion(LONG*) override { return E_FAIL; }
+  HRESULT SetVersion(LONG) override { return E_FAIL; }
+  HRESULT GetStream(KSerialization::ReadBlockStream**) override { return E_NOTIMPL; }
 };
 
 TEST_F(MessageTest, UnreadableStreamGivesNoUnpacker) {

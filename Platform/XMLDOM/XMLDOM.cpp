@@ -1,0 +1,916 @@
+// The DOM over libxml2. The document object owns the libxml2 document; node
+// objects are created on demand, one per node (found again through the
+// node's _private field), and hold a reference to their document.
+//
+// Nodes are never freed before the document: unlinked nodes, replaced
+// documents and detached elements are kept and freed with the document, so
+// that a node object never points at freed memory.
+#include "XMLDOM/XMLDOM.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <atomic>
+#include <charconv>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "COM/OleAuto.h"
+#include "COM/Registry.h"
+#include "KBase/Conversions.h"
+#include "QRVIncludes/QRVIds.h"
+
+using namespace MSXML20;
+
+namespace {
+
+void hInitLibrary() {
+  static std::once_flag sOnce;
+  std::call_once(sOnce, [] { xmlInitParser(); });
+}
+
+const char* hChars(const xmlChar* ip) { return reinterpret_cast<const char*>(ip); }
+const xmlChar* hXml(const std::string& ir) { return reinterpret_cast<const xmlChar*>(ir.c_str()); }
+
+HRESULT hAllocBSTR(const KBase::String& irText, BSTR* opOut) {
+  *opOut = SysAllocStringLen(irText.data(), static_cast<UINT>(irText.size()));
+  return *opOut == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+HRESULT hUTF8ToBSTR(const char* ipText, size_t iLength, BSTR* opOut) {
+  return hAllocBSTR(KBase::UTF8ToWideChar(ipText, iLength), opOut);
+}
+
+HRESULT hUTF8ToBSTR(const char* ipText, BSTR* opOut) {
+  return hAllocBSTR(KBase::UTF8ToWideChar(ipText), opOut);
+}
+
+// The qualified name of an element: prefix:local when it has a prefix.
+std::string hQName(xmlNodePtr ipNode) {
+  std::string s;
+  if (ipNode->ns != nullptr && ipNode->ns->prefix != nullptr) {
+    s = hChars(ipNode->ns->prefix);
+    s += ':';
+  }
+  if (ipNode->name != nullptr) s += hChars(ipNode->name);
+  return s;
+}
+
+bool hIsTextLike(xmlNodePtr ipNode) { return ipNode->type == XML_TEXT_NODE || ipNode->type == XML_CDATA_SECTION_NODE; }
+
+// Whether ipAncestor is ipNode or one of its ancestors.
+bool hIsAncestorOrSelf(xmlNodePtr ipAncestor, xmlNodePtr ipNode) {
+  for (xmlNodePtr p = ipNode; p != nullptr; p = p->parent)
+    if (p == ipAncestor) return true;
+  return false;
+}
+
+// Links ipChild (unlinked) as the last child of ipParent. Done by hand:
+// libxml2's add functions merge adjacent text nodes and free one of them.
+void hLinkLast(xmlNodePtr ipParent, xmlNodePtr ipChild) {
+  ipChild->parent = ipParent;
+  ipChild->next = nullptr;
+  ipChild->prev = ipParent->last;
+  if (ipParent->last != nullptr)
+    ipParent->last->next = ipChild;
+  else
+    ipParent->children = ipChild;
+  ipParent->last = ipChild;
+}
+
+// One step of a path: an element name, "*", "." or "..".
+struct hStep {
+  enum Kind { kName, kAny, kSelf, kParent } mKind;
+  std::string mName;
+};
+
+bool hParsePath(const OLECHAR* ipQuery, std::vector<hStep>& orSteps) {
+  if (ipQuery == nullptr || *ipQuery == 0) return false;
+  std::string sQuery = KBase::WideCharToUTF8(ipQuery);
+  size_t nStart = 0;
+  while (true) {
+    size_t nEnd = sQuery.find('/', nStart);
+    std::string sStep = sQuery.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+    if (sStep.empty()) return false;
+    if (sStep == ".")
+      orSteps.push_back({hStep::kSelf, {}});
+    else if (sStep == "..")
+      orSteps.push_back({hStep::kParent, {}});
+    else if (sStep == "*")
+      orSteps.push_back({hStep::kAny, {}});
+    else if (xmlValidateQName(hXml(sStep), 0) == 0)
+      orSteps.push_back({hStep::kName, sStep});
+    else
+      return false;
+    if (nEnd == std::string::npos) return true;
+    nStart = nEnd + 1;
+  }
+}
+
+// Adds the nodes the steps from iStep select from ipNode, in document order;
+// stops after the first one when iFirstOnly.
+void hSelect(xmlNodePtr ipNode, const std::vector<hStep>& irSteps, size_t iStep, bool iFirstOnly,
+             std::vector<xmlNodePtr>& orOut) {
+  if (iStep == irSteps.size()) {
+    for (xmlNodePtr p : orOut)
+      if (p == ipNode) return;
+    orOut.push_back(ipNode);
+    return;
+  }
+  const hStep& step = irSteps[iStep];
+  switch (step.mKind) {
+    case hStep::kSelf:
+      hSelect(ipNode, irSteps, iStep + 1, iFirstOnly, orOut);
+      return;
+    case hStep::kParent:
+      if (ipNode->parent != nullptr) hSelect(ipNode->parent, irSteps, iStep + 1, iFirstOnly, orOut);
+      return;
+    case hStep::kAny:
+    case hStep::kName:
+      for (xmlNodePtr c = ipNode->children; c != nullptr; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (step.mKind == hStep::kName && hQName(c) != step.mName) continue;
+        hSelect(c, irSteps, iStep + 1, iFirstOnly, orOut);
+        if (iFirstOnly && !orOut.empty()) return;
+      }
+      return;
+  }
+}
+
+// Removes text nodes that hold only white space, the way element content
+// reads when white space is not preserved.
+void hStripBlanks(xmlNodePtr ipNode) {
+  xmlNodePtr c = ipNode->children;
+  while (c != nullptr) {
+    xmlNodePtr next = c->next;
+    if (c->type == XML_TEXT_NODE && xmlIsBlankNode(c)) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
+    } else if (c->type == XML_ELEMENT_NODE) {
+      hStripBlanks(c);
+    }
+    c = next;
+  }
+}
+
+// The parser's DOCTYPE callback: refuses the document at once, before any
+// declaration in it is read, so no entity is defined, expanded or fetched.
+void hRefuseDoctype(void* ipCtx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  xmlParserCtxtPtr pCtxt = static_cast<xmlParserCtxtPtr>(ipCtx);
+  *static_cast<bool*>(pCtxt->_private) = true;
+  xmlStopParser(pCtxt);
+}
+
+// A parsed document, or null when the text does not parse or is refused.
+xmlDocPtr hParse(const char* ipText, size_t iLength) {
+  if (iLength > XMLDOM::kMaxParseBytes) return nullptr;
+  hInitLibrary();
+  xmlParserCtxtPtr pCtxt = xmlCreateMemoryParserCtxt(ipText, static_cast<int>(iLength));
+  if (pCtxt == nullptr) return nullptr;
+  // No network, no entity substitution, no DTD loading; the text is UTF-8
+  // whatever its declaration says.
+  xmlCtxtUseOptions(pCtxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
+  xmlSwitchEncoding(pCtxt, XML_CHAR_ENCODING_UTF8);
+  bool bRefused = false;
+  pCtxt->_private = &bRefused;
+  pCtxt->sax->internalSubset = hRefuseDoctype;
+  xmlParseDocument(pCtxt);
+  bool bOk = pCtxt->wellFormed != 0 && !bRefused && pCtxt->myDoc != nullptr;
+  xmlDocPtr pDoc = pCtxt->myDoc;
+  pCtxt->myDoc = nullptr;
+  xmlFreeParserCtxt(pCtxt);
+  if (!bOk) {
+    if (pDoc != nullptr) xmlFreeDoc(pDoc);
+    return nullptr;
+  }
+  if (pDoc->intSubset != nullptr || pDoc->extSubset != nullptr) {
+    xmlFreeDoc(pDoc);
+    return nullptr;
+  }
+  hStripBlanks(reinterpret_cast<xmlNodePtr>(pDoc));
+  return pDoc;
+}
+
+class CDocument;
+class CNode;
+
+HRESULT hWrap(CDocument* ipDoc, xmlNodePtr ipNode, IXMLDOMNode** oppNode);
+
+// What node and document objects share: the node operations.
+class CNodeOps {
+ public:
+  CNodeOps(CDocument* ipDoc) : mpDocument(ipDoc) {}
+
+ protected:
+  HRESULT hNodeName(xmlNodePtr ipNode, BSTR* opName);
+  HRESULT hNodeType(xmlNodePtr ipNode, DOMNodeType* opType);
+  HRESULT hRelative(xmlNodePtr ipTarget, IXMLDOMNode** oppNode);
+  HRESULT hChildNodes(xmlNodePtr ipNode, IXMLDOMNodeList** oppList);
+  HRESULT hAppendChild(xmlNodePtr ipNode, IXMLDOMNode* ipNewChild, IXMLDOMNode** oppOut);
+  HRESULT hRemoveChild(xmlNodePtr ipNode, IXMLDOMNode* ipChild, IXMLDOMNode** oppOld);
+  HRESULT hGetText(xmlNodePtr ipNode, BSTR* opText);
+  HRESULT hPutText(xmlNodePtr ipNode, const OLECHAR* ipText);
+  HRESULT hGetXml(xmlNodePtr ipNode, BSTR* opXml);
+  HRESULT hSelect1(xmlNodePtr ipNode, const OLECHAR* ipQuery, IXMLDOMNode** oppNode);
+  HRESULT hSelectN(xmlNodePtr ipNode, const OLECHAR* ipQuery, IXMLDOMNodeList** oppList);
+  HRESULT hOwnerDocument(IXMLDOMDocument** oppDocument);
+
+  CDocument* mpDocument;
+};
+
+// The libxml2 node behind one of our node interfaces, or null when the
+// interface is not ours or not of this document.
+xmlNodePtr hNodeOf(CDocument* ipDoc, IXMLDOMNode* ipNode);
+
+class CNodeList final : public IXMLDOMNodeList {
+ public:
+  CNodeList(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes);
+  ~CNodeList();
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
+        InlineIsEqualGUID(riid, IID_IXMLDOMNodeList)) {
+      *ppv = static_cast<IXMLDOMNodeList*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++mRef; }
+  ULONG Release() override {
+    ULONG n = --mRef;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  HRESULT get_length(LONG* opLength) override {
+    if (opLength == nullptr) return E_POINTER;
+    *opLength = static_cast<LONG>(mNodes.size());
+    return S_OK;
+  }
+  HRESULT get_item(LONG iIndex, IXMLDOMNode** oppNode) override {
+    if (oppNode == nullptr) return E_POINTER;
+    *oppNode = nullptr;
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mNodes.size()) return S_FALSE;
+    return hWrap(mpDocument, mNodes[iIndex], oppNode);
+  }
+
+ private:
+  std::atomic<ULONG> mRef{0};
+  CDocument* mpDocument;
+  std::vector<xmlNodePtr> mNodes;
+};
+
+class CDocument final : public IXMLDOMDocument2, public CNodeOps {
+ public:
+  CDocument() : CNodeOps(this) {
+    mpDoc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (mpDoc != nullptr) mpDoc->_private = this;
+  }
+  ~CDocument() {
+    // Free what is outside every tree first: roots of unlinked subtrees,
+    // then the documents (whose dictionaries their names may use).
+    std::vector<xmlNodePtr> roots;
+    for (xmlNodePtr p : mUnlinked)
+      if (p->parent == nullptr) roots.push_back(p);
+    for (xmlNodePtr p : roots) xmlFreeNode(p);
+    for (xmlDocPtr d : mRetired) xmlFreeDoc(d);
+    if (mpDoc != nullptr) xmlFreeDoc(mpDoc);
+  }
+  bool IsValid() const { return mpDoc != nullptr; }
+  xmlDocPtr Doc() const { return mpDoc; }
+  xmlNodePtr DocNode() const { return reinterpret_cast<xmlNodePtr>(mpDoc); }
+  // Keeps an unlinked node until the document goes.
+  void KeepUnlinked(xmlNodePtr ipNode) { mUnlinked.insert(ipNode); }
+  // The node objects alive, by their node interface pointer.
+  void AddLive(IXMLDOMNode* ipFace, CNode* ipNode) { mLive.emplace(ipFace, ipNode); }
+  void RemoveLive(IXMLDOMNode* ipFace) { mLive.erase(ipFace); }
+  CNode* FindLive(IXMLDOMNode* ipFace) const {
+    auto it = mLive.find(ipFace);
+    return it != mLive.end() ? it->second : nullptr;
+  }
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
+        InlineIsEqualGUID(riid, IID_IXMLDOMNode) || InlineIsEqualGUID(riid, IID_IXMLDOMDocument) ||
+        InlineIsEqualGUID(riid, IID_IXMLDOMDocument2)) {
+      *ppv = static_cast<IXMLDOMDocument2*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++mRef; }
+  ULONG Release() override {
+    ULONG n = --mRef;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  HRESULT get_nodeName(BSTR* op) override { return hNodeName(DocNode(), op); }
+  HRESULT get_nodeType(DOMNodeType* op) override { return hNodeType(DocNode(), op); }
+  HRESULT get_parentNode(IXMLDOMNode** op) override { return hRelative(nullptr, op); }
+  HRESULT get_childNodes(IXMLDOMNodeList** op) override { return hChildNodes(DocNode(), op); }
+  HRESULT get_firstChild(IXMLDOMNode** op) override { return hRelative(mpDoc->children, op); }
+  HRESULT get_lastChild(IXMLDOMNode** op) override { return hRelative(mpDoc->last, op); }
+  HRESULT get_nextSibling(IXMLDOMNode** op) override { return hRelative(nullptr, op); }
+  HRESULT get_previousSibling(IXMLDOMNode** op) override { return hRelative(nullptr, op); }
+  HRESULT get_ownerDocument(IXMLDOMDocument** op) override {
+    if (op == nullptr) return E_POINTER;
+    *op = nullptr;
+    return S_FALSE;
+  }
+  HRESULT appendChild(IXMLDOMNode* ip, IXMLDOMNode** op) override { return hAppendChild(DocNode(), ip, op); }
+  HRESULT removeChild(IXMLDOMNode* ip, IXMLDOMNode** op) override { return hRemoveChild(DocNode(), ip, op); }
+  HRESULT hasChildNodes(VARIANT_BOOL* op) override {
+    if (op == nullptr) return E_POINTER;
+    *op = mpDoc->children != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_text(BSTR* op) override { return hGetText(DocNode(), op); }
+  HRESULT put_text(const OLECHAR*) override { return E_FAIL; }
+  HRESULT get_xml(BSTR* op) override { return hGetXml(DocNode(), op); }
+  HRESULT selectSingleNode(const OLECHAR* ip, IXMLDOMNode** op) override { return hSelect1(DocNode(), ip, op); }
+  HRESULT selectNodes(const OLECHAR* ip, IXMLDOMNodeList** op) override { return hSelectN(DocNode(), ip, op); }
+
+  HRESULT get_documentElement(IXMLDOMElement** oppElement) override {
+    if (oppElement == nullptr) return E_POINTER;
+    *oppElement = nullptr;
+    xmlNodePtr pRoot = xmlDocGetRootElement(mpDoc);
+    if (pRoot == nullptr) return S_FALSE;
+    CComPtrLite node;
+    HRESULT hr = hWrap(this, pRoot, &node.p);
+    if (FAILED(hr)) return hr;
+    return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
+  }
+  HRESULT putref_documentElement(IXMLDOMElement* ipElement) override {
+    xmlNodePtr pNode = hNodeOf(this, ipElement);
+    if (pNode == nullptr || pNode->type != XML_ELEMENT_NODE) return E_INVALIDARG;
+    xmlNodePtr pOld = xmlDocGetRootElement(mpDoc);
+    if (pOld == pNode) return S_OK;
+    if (pOld != nullptr) {
+      xmlUnlinkNode(pOld);
+      KeepUnlinked(pOld);
+    }
+    xmlUnlinkNode(pNode);
+    hLinkLast(DocNode(), pNode);
+    return S_OK;
+  }
+  HRESULT createElement(const OLECHAR* ipTagName, IXMLDOMElement** oppElement) override {
+    if (oppElement == nullptr) return E_POINTER;
+    *oppElement = nullptr;
+    if (ipTagName == nullptr) return E_INVALIDARG;
+    std::string sName = KBase::WideCharToUTF8(ipTagName);
+    if (xmlValidateQName(hXml(sName), 0) != 0) return E_INVALIDARG;
+    xmlNodePtr pNode = xmlNewDocNode(mpDoc, nullptr, hXml(sName), nullptr);
+    if (pNode == nullptr) return E_OUTOFMEMORY;
+    KeepUnlinked(pNode);
+    CComPtrLite node;
+    HRESULT hr = hWrap(this, pNode, &node.p);
+    if (FAILED(hr)) return hr;
+    return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
+  }
+  HRESULT loadXML(const OLECHAR* ipXml, VARIANT_BOOL* opSuccess) override {
+    if (opSuccess != nullptr) *opSuccess = VARIANT_FALSE;
+    if (ipXml == nullptr) return E_INVALIDARG;
+    size_t nLength = std::wcslen(ipXml);
+    // Every wide character takes at least one byte: refuse early.
+    if (nLength > XMLDOM::kMaxParseBytes) return hReplace(nullptr, opSuccess);
+    std::string sText = KBase::WideCharToUTF8(ipXml, nLength);
+    return hReplace(hParse(sText.data(), sText.size()), opSuccess);
+  }
+  HRESULT loadUTF8(const char* ipXml, size_t iLength, VARIANT_BOOL* opSuccess) override {
+    if (opSuccess != nullptr) *opSuccess = VARIANT_FALSE;
+    if (ipXml == nullptr) return E_INVALIDARG;
+    return hReplace(hParse(ipXml, iLength), opSuccess);
+  }
+
+ private:
+  // A holder for our own out pointers, so that this file needs no templates
+  // of the component layer.
+  struct CComPtrLite {
+    IXMLDOMNode* p = nullptr;
+    ~CComPtrLite() {
+      if (p != nullptr) p->Release();
+    }
+  };
+
+  // Puts the parsed document in place of the current one (an empty one when
+  // ipNew is null).
+  HRESULT hReplace(xmlDocPtr ipNew, VARIANT_BOOL* opSuccess) {
+    bool bOk = ipNew != nullptr;
+    if (ipNew == nullptr) {
+      ipNew = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+      if (ipNew == nullptr) return E_OUTOFMEMORY;
+    }
+    mpDoc->_private = nullptr;
+    mRetired.push_back(mpDoc);
+    mpDoc = ipNew;
+    mpDoc->_private = this;
+    if (!bOk) return XMLDOM::E_XML_PARSE;
+    if (opSuccess != nullptr) *opSuccess = VARIANT_TRUE;
+    return S_OK;
+  }
+
+  std::atomic<ULONG> mRef{0};
+  xmlDocPtr mpDoc = nullptr;
+  std::vector<xmlDocPtr> mRetired;
+  std::unordered_set<xmlNodePtr> mUnlinked;
+  std::unordered_map<IXMLDOMNode*, CNode*> mLive;
+};
+
+class CNode final : public IXMLDOMElement, public CNodeOps {
+ public:
+  CNode(CDocument* ipDoc, xmlNodePtr ipNode) : CNodeOps(ipDoc), mpNode(ipNode) {
+    mpDocument->AddRef();
+    mpNode->_private = this;
+    mpDocument->AddLive(this, this);
+  }
+  ~CNode() {
+    mpDocument->RemoveLive(this);
+    mpNode->_private = nullptr;
+    mpDocument->Release();
+  }
+  xmlNodePtr Node() const { return mpNode; }
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
+        InlineIsEqualGUID(riid, IID_IXMLDOMNode) ||
+        (mpNode->type == XML_ELEMENT_NODE && InlineIsEqualGUID(riid, IID_IXMLDOMElement))) {
+      *ppv = static_cast<IXMLDOMElement*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++mRef; }
+  ULONG Release() override {
+    ULONG n = --mRef;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  HRESULT get_nodeName(BSTR* op) override { return hNodeName(mpNode, op); }
+  HRESULT get_nodeType(DOMNodeType* op) override { return hNodeType(mpNode, op); }
+  HRESULT get_parentNode(IXMLDOMNode** op) override { return hRelative(mpNode->parent, op); }
+  HRESULT get_childNodes(IXMLDOMNodeList** op) override { return hChildNodes(mpNode, op); }
+  HRESULT get_firstChild(IXMLDOMNode** op) override { return hRelative(mpNode->children, op); }
+  HRESULT get_lastChild(IXMLDOMNode** op) override { return hRelative(mpNode->last, op); }
+  HRESULT get_nextSibling(IXMLDOMNode** op) override { return hRelative(mpNode->next, op); }
+  HRESULT get_previousSibling(IXMLDOMNode** op) override { return hRelative(mpNode->prev, op); }
+  HRESULT get_ownerDocument(IXMLDOMDocument** op) override { return hOwnerDocument(op); }
+  HRESULT appendChild(IXMLDOMNode* ip, IXMLDOMNode** op) override { return hAppendChild(mpNode, ip, op); }
+  HRESULT removeChild(IXMLDOMNode* ip, IXMLDOMNode** op) override { return hRemoveChild(mpNode, ip, op); }
+  HRESULT hasChildNodes(VARIANT_BOOL* op) override {
+    if (op == nullptr) return E_POINTER;
+    *op = mpNode->children != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_text(BSTR* op) override { return hGetText(mpNode, op); }
+  HRESULT put_text(const OLECHAR* ip) override { return hPutText(mpNode, ip); }
+  HRESULT get_xml(BSTR* op) override { return hGetXml(mpNode, op); }
+  HRESULT selectSingleNode(const OLECHAR* ip, IXMLDOMNode** op) override { return hSelect1(mpNode, ip, op); }
+  HRESULT selectNodes(const OLECHAR* ip, IXMLDOMNodeList** op) override { return hSelectN(mpNode, ip, op); }
+
+  HRESULT get_tagName(BSTR* opName) override { return hNodeName(mpNode, opName); }
+  HRESULT getAttribute(const OLECHAR* ipName, VARIANT* opValue) override {
+    if (opValue == nullptr) return E_POINTER;
+    VariantInit(opValue);
+    opValue->vt = VT_NULL;
+    if (ipName == nullptr) return E_INVALIDARG;
+    std::string sName = KBase::WideCharToUTF8(ipName);
+    xmlAttrPtr pAttr = hFindAttr(sName);
+    if (pAttr == nullptr) return S_FALSE;
+    xmlChar* pValue = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(pAttr));
+    BSTR bstr = nullptr;
+    HRESULT hr = hUTF8ToBSTR(pValue != nullptr ? hChars(pValue) : "", &bstr);
+    if (pValue != nullptr) xmlFree(pValue);
+    if (FAILED(hr)) return hr;
+    opValue->vt = VT_BSTR;
+    opValue->bstrVal = bstr;
+    return S_OK;
+  }
+  HRESULT setAttribute(const OLECHAR* ipName, const VARIANT& irValue) override {
+    if (ipName == nullptr) return E_INVALIDARG;
+    std::string sName = KBase::WideCharToUTF8(ipName);
+    if (xmlValidateQName(hXml(sName), 0) != 0) return E_INVALIDARG;
+    BSTR bstr = nullptr;
+    HRESULT hr = XMLDOM::VariantToXMLText(irValue, &bstr);
+    if (FAILED(hr)) return hr;
+    std::string sValue = KBase::WideCharToUTF8(bstr, SysStringLen(bstr));
+    SysFreeString(bstr);
+    xmlAttrPtr pAttr = hFindAttr(sName);
+    xmlNodePtr pText = xmlNewDocText(mpNode->doc, hXml(sValue));
+    if (pText == nullptr) return E_OUTOFMEMORY;
+    if (pAttr == nullptr) {
+      pAttr = xmlNewProp(mpNode, hXml(sName), nullptr);
+      if (pAttr == nullptr) {
+        xmlFreeNode(pText);
+        return E_OUTOFMEMORY;
+      }
+    }
+    // The value goes in as one text node, kept as given (no entity
+    // references are read from it); the attribute keeps its namespace.
+    xmlFreeNodeList(pAttr->children);
+    pAttr->children = pAttr->last = nullptr;
+    hLinkLast(reinterpret_cast<xmlNodePtr>(pAttr), pText);
+    return S_OK;
+  }
+  HRESULT removeAttribute(const OLECHAR* ipName) override {
+    if (ipName == nullptr) return E_INVALIDARG;
+    xmlAttrPtr pAttr = hFindAttr(KBase::WideCharToUTF8(ipName));
+    if (pAttr == nullptr) return S_FALSE;
+    xmlRemoveProp(pAttr);
+    return S_OK;
+  }
+
+ private:
+  // The attribute with the qualified name, as written.
+  xmlAttrPtr hFindAttr(const std::string& irName) {
+    if (mpNode->type != XML_ELEMENT_NODE) return nullptr;
+    for (xmlAttrPtr a = mpNode->properties; a != nullptr; a = a->next) {
+      std::string s;
+      if (a->ns != nullptr && a->ns->prefix != nullptr) {
+        s = hChars(a->ns->prefix);
+        s += ':';
+      }
+      s += hChars(a->name);
+      if (s == irName) return a;
+    }
+    return nullptr;
+  }
+
+  std::atomic<ULONG> mRef{0};
+  xmlNodePtr mpNode;
+};
+
+CNodeList::CNodeList(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes)
+    : mpDocument(ipDoc), mNodes(std::move(irNodes)) {
+  mpDocument->AddRef();
+}
+CNodeList::~CNodeList() { mpDocument->Release(); }
+
+HRESULT hWrap(CDocument* ipDoc, xmlNodePtr ipNode, IXMLDOMNode** oppNode) {
+  *oppNode = nullptr;
+  if (ipNode->type == XML_DOCUMENT_NODE) {
+    if (ipNode != ipDoc->DocNode()) return E_UNEXPECTED;
+    *oppNode = static_cast<IXMLDOMDocument2*>(ipDoc);
+    ipDoc->AddRef();
+    return S_OK;
+  }
+  CNode* pNode = static_cast<CNode*>(ipNode->_private);
+  if (pNode == nullptr) {
+    pNode = new (std::nothrow) CNode(ipDoc, ipNode);
+    if (pNode == nullptr) return E_OUTOFMEMORY;
+  }
+  *oppNode = static_cast<IXMLDOMElement*>(pNode);
+  pNode->AddRef();
+  return S_OK;
+}
+
+xmlNodePtr hNodeOf(CDocument* ipDoc, IXMLDOMNode* ipNode) {
+  if (ipNode == nullptr) return nullptr;
+  if (ipNode == static_cast<IXMLDOMNode*>(static_cast<IXMLDOMDocument2*>(ipDoc))) return ipDoc->DocNode();
+  // Only pointers found among this document's node objects are cast, so a
+  // foreign object or a node of another document is never taken for ours.
+  CNode* pNode = ipDoc->FindLive(ipNode);
+  return pNode != nullptr ? pNode->Node() : nullptr;
+}
+
+
+// --- Node operations -------------------------------------------------------
+
+HRESULT CNodeOps::hNodeName(xmlNodePtr ipNode, BSTR* opName) {
+  if (opName == nullptr) return E_POINTER;
+  *opName = nullptr;
+  switch (ipNode->type) {
+    case XML_ELEMENT_NODE:
+      return hUTF8ToBSTR(hQName(ipNode).c_str(), opName);
+    case XML_TEXT_NODE:
+      return hUTF8ToBSTR("#text", opName);
+    case XML_CDATA_SECTION_NODE:
+      return hUTF8ToBSTR("#cdata-section", opName);
+    case XML_COMMENT_NODE:
+      return hUTF8ToBSTR("#comment", opName);
+    case XML_DOCUMENT_NODE:
+      return hUTF8ToBSTR("#document", opName);
+    default:
+      return hUTF8ToBSTR(ipNode->name != nullptr ? hChars(ipNode->name) : "", opName);
+  }
+}
+
+HRESULT CNodeOps::hNodeType(xmlNodePtr ipNode, DOMNodeType* opType) {
+  if (opType == nullptr) return E_POINTER;
+  switch (ipNode->type) {
+    case XML_ELEMENT_NODE:
+      *opType = NODE_ELEMENT;
+      break;
+    case XML_TEXT_NODE:
+      *opType = NODE_TEXT;
+      break;
+    case XML_CDATA_SECTION_NODE:
+      *opType = NODE_CDATA_SECTION;
+      break;
+    case XML_ENTITY_REF_NODE:
+      *opType = NODE_ENTITY_REFERENCE;
+      break;
+    case XML_PI_NODE:
+      *opType = NODE_PROCESSING_INSTRUCTION;
+      break;
+    case XML_COMMENT_NODE:
+      *opType = NODE_COMMENT;
+      break;
+    case XML_DOCUMENT_NODE:
+      *opType = NODE_DOCUMENT;
+      break;
+    default:
+      *opType = NODE_INVALID;
+      break;
+  }
+  return S_OK;
+}
+
+HRESULT CNodeOps::hRelative(xmlNodePtr ipTarget, IXMLDOMNode** oppNode) {
+  if (oppNode == nullptr) return E_POINTER;
+  *oppNode = nullptr;
+  if (ipTarget == nullptr) return S_FALSE;
+  return hWrap(mpDocument, ipTarget, oppNode);
+}
+
+HRESULT CNodeOps::hChildNodes(xmlNodePtr ipNode, IXMLDOMNodeList** oppList) {
+  if (oppList == nullptr) return E_POINTER;
+  *oppList = nullptr;
+  std::vector<xmlNodePtr> nodes;
+  for (xmlNodePtr c = ipNode->children; c != nullptr; c = c->next) nodes.push_back(c);
+  CNodeList* pList = new (std::nothrow) CNodeList(mpDocument, std::move(nodes));
+  if (pList == nullptr) return E_OUTOFMEMORY;
+  *oppList = pList;
+  pList->AddRef();
+  return S_OK;
+}
+
+HRESULT CNodeOps::hAppendChild(xmlNodePtr ipNode, IXMLDOMNode* ipNewChild, IXMLDOMNode** oppOut) {
+  if (oppOut != nullptr) *oppOut = nullptr;
+  xmlNodePtr pChild = hNodeOf(mpDocument, ipNewChild);
+  if (pChild == nullptr || pChild->type == XML_DOCUMENT_NODE) return E_INVALIDARG;
+  if (pChild->doc != mpDocument->Doc() || ipNode->doc != mpDocument->Doc()) return E_INVALIDARG;
+  if (ipNode->type != XML_ELEMENT_NODE && ipNode->type != XML_DOCUMENT_NODE) return E_INVALIDARG;
+  if (hIsAncestorOrSelf(pChild, ipNode)) return E_INVALIDARG;
+  if (ipNode->type == XML_DOCUMENT_NODE) {
+    // A document holds one element and no text.
+    if (pChild->type == XML_ELEMENT_NODE) {
+      xmlNodePtr pRoot = xmlDocGetRootElement(mpDocument->Doc());
+      if (pRoot != nullptr && pRoot != pChild) return E_FAIL;
+    } else if (hIsTextLike(pChild)) {
+      return E_FAIL;
+    }
+  }
+  xmlUnlinkNode(pChild);
+  hLinkLast(ipNode, pChild);
+  if (oppOut != nullptr) return hWrap(mpDocument, pChild, oppOut);
+  return S_OK;
+}
+
+HRESULT CNodeOps::hRemoveChild(xmlNodePtr ipNode, IXMLDOMNode* ipChild, IXMLDOMNode** oppOld) {
+  if (oppOld != nullptr) *oppOld = nullptr;
+  xmlNodePtr pChild = hNodeOf(mpDocument, ipChild);
+  if (pChild == nullptr || pChild->parent != ipNode) return E_INVALIDARG;
+  xmlUnlinkNode(pChild);
+  mpDocument->KeepUnlinked(pChild);
+  if (oppOld != nullptr) return hWrap(mpDocument, pChild, oppOld);
+  return S_OK;
+}
+
+HRESULT CNodeOps::hGetText(xmlNodePtr ipNode, BSTR* opText) {
+  if (opText == nullptr) return E_POINTER;
+  *opText = nullptr;
+  xmlChar* pText = xmlNodeGetContent(ipNode);
+  HRESULT hr = hUTF8ToBSTR(pText != nullptr ? hChars(pText) : "", opText);
+  if (pText != nullptr) xmlFree(pText);
+  return hr;
+}
+
+HRESULT CNodeOps::hPutText(xmlNodePtr ipNode, const OLECHAR* ipText) {
+  std::string sText = KBase::WideCharToUTF8(ipText != nullptr ? ipText : L"");
+  if (hIsTextLike(ipNode) || ipNode->type == XML_COMMENT_NODE) {
+    xmlNodeSetContent(ipNode, nullptr);
+    xmlNodeAddContent(ipNode, hXml(sText));
+    return S_OK;
+  }
+  if (ipNode->type != XML_ELEMENT_NODE) return E_FAIL;
+  // The old children are unlinked, not freed: node objects may point at them.
+  while (ipNode->children != nullptr) {
+    xmlNodePtr c = ipNode->children;
+    xmlUnlinkNode(c);
+    mpDocument->KeepUnlinked(c);
+  }
+  if (sText.empty()) return S_OK;
+  xmlNodePtr pText = xmlNewDocText(ipNode->doc, hXml(sText));
+  if (pText == nullptr) return E_OUTOFMEMORY;
+  hLinkLast(ipNode, pText);
+  return S_OK;
+}
+
+HRESULT CNodeOps::hGetXml(xmlNodePtr ipNode, BSTR* opXml) {
+  if (opXml == nullptr) return E_POINTER;
+  *opXml = nullptr;
+  xmlBufferPtr pBuffer = xmlBufferCreate();
+  if (pBuffer == nullptr) return E_OUTOFMEMORY;
+  xmlSaveCtxtPtr pSave = xmlSaveToBuffer(pBuffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  if (pSave == nullptr) {
+    xmlBufferFree(pBuffer);
+    return E_OUTOFMEMORY;
+  }
+  if (ipNode->type == XML_DOCUMENT_NODE) {
+    for (xmlNodePtr c = ipNode->children; c != nullptr; c = c->next) xmlSaveTree(pSave, c);
+  } else {
+    xmlSaveTree(pSave, ipNode);
+  }
+  xmlSaveClose(pSave);
+  HRESULT hr = hUTF8ToBSTR(hChars(xmlBufferContent(pBuffer)), static_cast<size_t>(xmlBufferLength(pBuffer)), opXml);
+  xmlBufferFree(pBuffer);
+  return hr;
+}
+
+HRESULT CNodeOps::hSelect1(xmlNodePtr ipNode, const OLECHAR* ipQuery, IXMLDOMNode** oppNode) {
+  if (oppNode == nullptr) return E_POINTER;
+  *oppNode = nullptr;
+  std::vector<hStep> steps;
+  if (!hParsePath(ipQuery, steps)) return E_INVALIDARG;
+  std::vector<xmlNodePtr> found;
+  hSelect(ipNode, steps, 0, true, found);
+  if (found.empty()) return S_FALSE;
+  return hWrap(mpDocument, found.front(), oppNode);
+}
+
+HRESULT CNodeOps::hSelectN(xmlNodePtr ipNode, const OLECHAR* ipQuery, IXMLDOMNodeList** oppList) {
+  if (oppList == nullptr) return E_POINTER;
+  *oppList = nullptr;
+  std::vector<hStep> steps;
+  if (!hParsePath(ipQuery, steps)) return E_INVALIDARG;
+  std::vector<xmlNodePtr> found;
+  hSelect(ipNode, steps, 0, false, found);
+  CNodeList* pList = new (std::nothrow) CNodeList(mpDocument, std::move(found));
+  if (pList == nullptr) return E_OUTOFMEMORY;
+  *oppList = pList;
+  pList->AddRef();
+  return S_OK;
+}
+
+HRESULT CNodeOps::hOwnerDocument(IXMLDOMDocument** oppDocument) {
+  if (oppDocument == nullptr) return E_POINTER;
+  *oppDocument = static_cast<IXMLDOMDocument2*>(mpDocument);
+  mpDocument->AddRef();
+  return S_OK;
+}
+
+// --- Creation by class id --------------------------------------------------
+
+class CDocumentFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IClassFactory)) {
+      *ppv = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  // A process-wide object: counting would serve no one.
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* ipOuter, REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    *ppv = nullptr;
+    if (ipOuter != nullptr) return CLASS_E_NOAGGREGATION;
+    IXMLDOMDocument2* pDoc = nullptr;
+    HRESULT hr = XMLDOM::CreateDocument(&pDoc);
+    if (FAILED(hr)) return hr;
+    hr = pDoc->QueryInterface(riid, ppv);
+    pDoc->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+CDocumentFactory gFactory;
+std::mutex gRegisterGuard;
+DWORD gCookie = 0;
+bool gRegistered = false;
+
+}  // namespace
+
+namespace XMLDOM {
+
+HRESULT CreateDocument(IXMLDOMDocument2** oppDocument) {
+  if (oppDocument == nullptr) return E_POINTER;
+  *oppDocument = nullptr;
+  hInitLibrary();
+  CDocument* pDoc = new (std::nothrow) CDocument();
+  if (pDoc == nullptr) return E_OUTOFMEMORY;
+  if (!pDoc->IsValid()) {
+    delete pDoc;
+    return E_OUTOFMEMORY;
+  }
+  pDoc->AddRef();
+  *oppDocument = pDoc;
+  return S_OK;
+}
+
+HRESULT RegisterClassObjects() {
+  std::lock_guard<std::mutex> lock(gRegisterGuard);
+  if (gRegistered) return S_OK;
+  hInitLibrary();
+  HRESULT hr = CoRegisterClassObject(CLSID_XercesXMLDOMDocument, &gFactory, CLSCTX_INPROC_SERVER,
+                                     REGCLS_MULTIPLEUSE, &gCookie);
+  if (SUCCEEDED(hr)) gRegistered = true;
+  return hr;
+}
+
+void RevokeClassObjects() {
+  std::lock_guard<std::mutex> lock(gRegisterGuard);
+  if (!gRegistered) return;
+  CoRevokeClassObject(gCookie);
+  gRegistered = false;
+}
+
+HRESULT VariantToXMLText(const VARIANT& irValue, BSTR* opText) {
+  if (opText == nullptr) return E_POINTER;
+  *opText = nullptr;
+  const VARIANT* pValue = &irValue;
+  if (pValue->vt == (VT_BYREF | VT_VARIANT)) {
+    if (pValue->pvarVal == nullptr) return E_INVALIDARG;
+    pValue = pValue->pvarVal;
+  }
+  VARIANT deref;
+  VariantInit(&deref);
+  if (pValue->vt & VT_BYREF) {
+    HRESULT hr = VariantCopyInd(&deref, pValue);
+    if (FAILED(hr)) return hr;
+    pValue = &deref;
+  }
+  HRESULT hr = S_OK;
+  char aBuffer[64];
+  switch (pValue->vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+      hr = hUTF8ToBSTR("", opText);
+      break;
+    case VT_BSTR:
+      *opText = SysAllocStringLen(pValue->bstrVal, SysStringLen(pValue->bstrVal));
+      hr = *opText == nullptr ? E_OUTOFMEMORY : S_OK;
+      break;
+    case VT_BOOL:
+      hr = hUTF8ToBSTR(pValue->boolVal != 0 ? "1" : "0", opText);
+      break;
+    case VT_R8:
+    case VT_R4: {
+      // The shortest text that reads back to the same value.
+      std::to_chars_result res = pValue->vt == VT_R8
+                                     ? std::to_chars(aBuffer, aBuffer + sizeof(aBuffer), pValue->dblVal)
+                                     : std::to_chars(aBuffer, aBuffer + sizeof(aBuffer), pValue->fltVal);
+      hr = res.ec == std::errc() ? hUTF8ToBSTR(aBuffer, static_cast<size_t>(res.ptr - aBuffer), opText)
+                                 : DISP_E_OVERFLOW;
+      break;
+    }
+    default: {
+      if ((pValue->vt & VT_ARRAY) || pValue->vt == VT_DISPATCH || pValue->vt == VT_UNKNOWN) {
+        hr = DISP_E_TYPEMISMATCH;
+        break;
+      }
+      VARIANT text;
+      VariantInit(&text);
+      hr = VariantChangeType(&text, pValue, 0, VT_BSTR);
+      if (SUCCEEDED(hr)) {
+        *opText = text.bstrVal;
+        text.vt = VT_EMPTY;
+      }
+      break;
+    }
+  }
+  VariantClear(&deref);
+  return hr;
+}
+
+}  // namespace XMLDOM
