@@ -1,0 +1,477 @@
+#include "LeanHolders/LeanScalarHolders.h"
+
+#include <cwchar>
+
+#include "COM/Atl.h"
+#include "COM/OleAuto.h"
+#include "KBase/Conversions.h"
+#include "KCOMShared/JSON.h"
+#include "KGenerics/Tree.h"
+#include "KHolder/Context.h"
+#include "KSerialization/BlockStream.h"
+#include "LeanHolders/ObjectModel.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVSerialize/StreamSize.h"
+#include "XMLDOM/XMLDOM.h"
+
+namespace {
+
+const int kRightRead = 4;
+const int kRightWrite = 8;
+const LCID kUserLocale = 1024;
+
+// The checked getter's order: empty out, rights, empty again, state.
+template <class T>
+HRESULT hCheckedGet(KHolder::Context* ipContext, T* opValue, const T& irEmpty, bool iCheckAccess) {
+  if (opValue == nullptr) return E_POINTER;
+  *opValue = irEmpty;
+  if (ipContext != nullptr && iCheckAccess) {
+    HRESULT hr = ipContext->HolderContextCheckAccess(kRightRead, true, true);
+    if (FAILED(hr)) return hr;
+    *opValue = irEmpty;
+  }
+  return ipContext != nullptr ? ipContext->HolderContextChecks(QrvSourceDefn) : S_OK;
+}
+
+HRESULT hCheckedPut(KHolder::Context* ipContext, bool iCheckAccess) {
+  if (ipContext == nullptr) return S_OK;
+  if (iCheckAccess) {
+    HRESULT hr = ipContext->HolderContextCheckAccess(kRightWrite, true, true);
+    if (FAILED(hr)) return hr;
+  }
+  return ipContext->HolderContextChecks(QrvSourceDefn);
+}
+
+void hMakeDirty(KHolder::Context* ipContext) {
+  if (ipContext != nullptr) ipContext->HolderContextMakeDirty(QrvStateDirty);
+}
+
+void hJSONName(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) {
+  if (!iFirst) ioOut += L',';
+  if (ipName != nullptr) {
+    ioOut += L'"';
+    ioOut += ipName;
+    ioOut += L"\":";
+  }
+}
+
+template <class T>
+T* hAddMember(KGenerics::Node* ipNode, int iKey, KGenerics::NodeType iType) {
+  if (ipNode == nullptr) return nullptr;
+  return static_cast<T*>(ipNode->AddMember(iKey, iType, 0, 0));
+}
+
+template <class T>
+T* hGetMember(KGenerics::Map* ipMap, int iKey, KGenerics::NodeType iType) {
+  if (ipMap == nullptr) return nullptr;
+  KGenerics::Node* lpNode = ipMap->GetMember(iKey);
+  return lpNode != nullptr && lpNode->GetNodeType() == iType ? static_cast<T*>(lpNode) : nullptr;
+}
+
+// Reads the attribute through the context; S_FALSE when it is missing.
+HRESULT hReadAttribute(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, CComVariant& orValue) {
+  if (ipContext == nullptr || ipNode == nullptr) return E_INVALIDARG;
+  orValue.Clear();
+  return ipContext->GetAttribute(ipNode, ipName, &orValue);
+}
+
+HRESULT hWriteAttribute(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName,
+                        const VARIANT& irValue) {
+  if (ipContext == nullptr || ipNode == nullptr) return E_INVALIDARG;
+  return ipContext->SetAttribute(ipNode, ipName, irValue);
+}
+
+// The double's text in the user's locale; false when the conversion fails.
+bool hDoubleText(double iValue, CComVariant& orText) {
+  CComVariant lValue(iValue);
+  orText.Clear();
+  return SUCCEEDED(VariantChangeTypeEx(&orText, &lValue, kUserLocale, 0, VT_BSTR));
+}
+
+}  // namespace
+
+// --- LeanInteger -------------------------------------------------------------------
+
+void LeanInteger::Write(KSerialization::WriteBlockStream& irStream, int) const { irStream << mValue; }
+void LeanInteger::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) { irStream >> mValue; }
+void LeanInteger::Size(StreamSize& irSize, int) const { irSize.AccumulateIntegers(1); }
+
+void LeanInteger::WriteTree(KGenerics::Node* ipNode, int iKey) const {
+  if (auto* lp = hAddMember<KGenerics::Integer>(ipNode, iKey, KGenerics::NODE_INTEGER)) lp->Set(mValue);
+}
+
+void LeanInteger::ReadTree(KGenerics::Map* ipMap, int iKey, int) {
+  if (auto* lp = hGetMember<KGenerics::Integer>(ipMap, iKey, KGenerics::NODE_INTEGER)) mValue = lp->Get();
+}
+
+HRESULT LeanInteger::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
+  CComVariant lValue(mValue);
+  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+}
+
+HRESULT LeanInteger::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
+  CComVariant lValue;
+  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
+  // A missing attribute leaves the value as it is.
+  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
+  hr = lValue.ChangeType(VT_I4);
+  if (FAILED(hr)) return hr;
+  mValue = lValue.lVal;
+  return S_OK;
+}
+
+void LeanInteger::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += KBase::ToDecimalWString(mValue);
+}
+
+HRESULT LeanInteger::get_Value(KHolder::Context* ipContext, int* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, 0, true);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanInteger::get_ValueNS(KHolder::Context* ipContext, int* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, 0, false);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanInteger::put_Value(KHolder::Context* ipContext, int iValue) {
+  HRESULT hr = hCheckedPut(ipContext, true);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanInteger::put_ValueNS(KHolder::Context* ipContext, int iValue) {
+  HRESULT hr = hCheckedPut(ipContext, false);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
+// --- LeanBoolean -----------------------------------------------------------------
+
+void LeanBoolean::Write(KSerialization::WriteBlockStream& irStream, int) const { irStream << mValue; }
+void LeanBoolean::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) { irStream >> mValue; }
+void LeanBoolean::Size(StreamSize& irSize, int) const { irSize.AccumulateBoolean(1); }
+
+void LeanBoolean::WriteTree(KGenerics::Node* ipNode, int iKey) const {
+  if (auto* lp = hAddMember<KGenerics::Boolean>(ipNode, iKey, KGenerics::NODE_BOOLEAN)) lp->Set(mValue);
+}
+
+void LeanBoolean::ReadTree(KGenerics::Map* ipMap, int iKey, bool iDefault) {
+  mValue = iDefault;
+  if (auto* lp = hGetMember<KGenerics::Boolean>(ipMap, iKey, KGenerics::NODE_BOOLEAN)) mValue = lp->Get();
+}
+
+HRESULT LeanBoolean::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
+  CComVariant lValue(mValue);
+  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+}
+
+HRESULT LeanBoolean::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
+  CComVariant lValue;
+  if (ipContext == nullptr || ipNode == nullptr) return E_INVALIDARG;
+  // Whatever the read answers, an empty value converts to false.
+  hReadAttribute(ipContext, ipNode, ipName, lValue);
+  HRESULT hr = lValue.ChangeType(VT_BOOL);
+  if (FAILED(hr)) return hr;
+  mValue = lValue.boolVal != 0;
+  return S_OK;
+}
+
+void LeanBoolean::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += mValue ? L'1' : L'0';
+}
+
+HRESULT LeanBoolean::get_Value(KHolder::Context* ipContext, bool* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, false, true);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanBoolean::get_ValueNS(KHolder::Context* ipContext, bool* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, false, false);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanBoolean::put_Value(KHolder::Context* ipContext, bool iValue) {
+  HRESULT hr = hCheckedPut(ipContext, true);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanBoolean::put_ValueNS(KHolder::Context* ipContext, bool iValue) {
+  HRESULT hr = hCheckedPut(ipContext, false);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanBoolean::get_Value(KHolder::Context* ipContext, VARIANT_BOOL* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), true);
+  if (SUCCEEDED(hr)) *opValue = GetVB();
+  return hr;
+}
+HRESULT LeanBoolean::get_ValueNS(KHolder::Context* ipContext, VARIANT_BOOL* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), false);
+  if (SUCCEEDED(hr)) *opValue = GetVB();
+  return hr;
+}
+HRESULT LeanBoolean::put_Value(KHolder::Context* ipContext, VARIANT_BOOL iValue) {
+  return put_Value(ipContext, iValue != 0);
+}
+HRESULT LeanBoolean::put_ValueNS(KHolder::Context* ipContext, VARIANT_BOOL iValue) {
+  return put_ValueNS(ipContext, iValue != 0);
+}
+
+// --- LeanDouble ------------------------------------------------------------------
+
+void LeanDouble::Write(KSerialization::WriteBlockStream& irStream, int) const { irStream << mValue; }
+void LeanDouble::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) { irStream >> mValue; }
+void LeanDouble::Size(StreamSize& irSize, int) const { irSize.AccumulateDoubles(1); }
+
+HRESULT LeanDouble::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
+  CComVariant lText;
+  if (!hDoubleText(mValue, lText)) lText = mValue;
+  return hWriteAttribute(ipContext, ipNode, ipName, lText);
+}
+
+HRESULT LeanDouble::ReadXML(CQRVGovernor*, ICQRVXMLContext*, IDispatch* ipNode, const wchar_t* ipName) {
+  if (ipNode == nullptr) return E_INVALIDARG;
+  CComPtr<MSXML20::IXMLDOMElement> lElement;
+  if (FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMElement, reinterpret_cast<void**>(&lElement))) ||
+      !lElement)
+    return E_NOINTERFACE;
+  CComVariant lValue;
+  HRESULT hr = lElement->getAttribute(ipName, &lValue);
+  if (FAILED(hr)) return hr;
+  // A missing attribute leaves the value as it is.
+  if (hr == S_FALSE) return S_OK;
+  CComVariant lDouble;
+  hr = VariantChangeTypeEx(&lDouble, &lValue, kUserLocale, 0, VT_R8);
+  if (FAILED(hr)) return hr;
+  mValue = lDouble.dblVal;
+  return S_OK;
+}
+
+void LeanDouble::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += L'"';
+  CComVariant lText;
+  if (hDoubleText(mValue, lText) && lText.bstrVal != nullptr) {
+    ioOut += lText.bstrVal;
+  } else {
+    wchar_t lBuffer[64];
+    std::swprintf(lBuffer, 64, L"%.17g", mValue);
+    ioOut += lBuffer;
+  }
+  ioOut += L'"';
+}
+
+HRESULT LeanDouble::get_Value(KHolder::Context* ipContext, double* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, 0.0, true);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanDouble::get_ValueNS(KHolder::Context* ipContext, double* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, 0.0, false);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanDouble::put_Value(KHolder::Context* ipContext, double iValue) {
+  HRESULT hr = hCheckedPut(ipContext, true);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanDouble::put_ValueNS(KHolder::Context* ipContext, double iValue) {
+  HRESULT hr = hCheckedPut(ipContext, false);
+  if (FAILED(hr)) return hr;
+  mValue = iValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
+// --- LeanString ------------------------------------------------------------------
+
+LeanString::LeanString(const wchar_t* ipText, KBase::Buffer* ipBuffer) : LeanString(ipBuffer) { Set(ipText); }
+
+LeanString::LeanString(CQRVGovernor* ipGovernor)
+    : LeanString(ipGovernor != nullptr ? ipGovernor->GetBuffer() : nullptr) {}
+
+void LeanString::Write(KSerialization::WriteBlockStream& irStream, int) const { irStream << mValue.c_str(); }
+
+void LeanString::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) {
+  std::wstring lText = irStream.ReadWString();
+  mValue.assign(lText.c_str(), lText.size());
+}
+
+void LeanString::Size(StreamSize& irSize, int) const { irSize.AccumulateString(mValue.c_str()); }
+
+void LeanString::WriteTree(KGenerics::Node* ipNode, int iKey) const {
+  if (auto* lp = hAddMember<KGenerics::String>(ipNode, iKey, KGenerics::NODE_STRING)) lp->Set(mValue.c_str());
+}
+
+void LeanString::ReadTree(KGenerics::Map* ipMap, int iKey) {
+  if (auto* lp = hGetMember<KGenerics::String>(ipMap, iKey, KGenerics::NODE_STRING)) Set(lp->Get());
+}
+
+HRESULT LeanString::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
+  CComVariant lValue;
+  lValue.vt = VT_BSTR;
+  lValue.bstrVal = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  if (lValue.bstrVal == nullptr) {
+    lValue.vt = VT_ERROR;
+    lValue.scode = E_OUTOFMEMORY;
+  }
+  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+}
+
+HRESULT LeanString::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
+  CComVariant lValue;
+  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
+  if (FAILED(hr)) return hr;
+  Set(lValue.vt == VT_BSTR ? lValue.bstrVal : nullptr);
+  return S_OK;
+}
+
+HRESULT LeanString::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, CQRVUserRuntime*,
+                            int) {
+  if (ipContext == nullptr) return E_INVALIDARG;
+  return ReadXML(nullptr, ipContext, ipNode, ipName);
+}
+
+void LeanString::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += L'"';
+  bool lChanged = false;
+  wchar_t* lpEscaped = nullptr;
+  HRESULT hr = KCOMShared::CheckValue(mValue.c_str(), lChanged, lpEscaped, KCOMShared::XMLEscapeModeNodeText, true);
+  if (SUCCEEDED(hr) && lChanged && lpEscaped != nullptr)
+    ioOut += lpEscaped;
+  else
+    ioOut += mValue.c_str();
+  delete[] lpEscaped;
+  ioOut += L'"';
+}
+
+HRESULT LeanString::get_Value(KHolder::Context* ipContext, BSTR* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), true);
+  if (FAILED(hr)) return hr;
+  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT LeanString::get_ValueNS(KHolder::Context* ipContext, BSTR* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), false);
+  if (FAILED(hr)) return hr;
+  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT LeanString::put_Value(KHolder::Context* ipContext, BSTR iValue) {
+  HRESULT hr = hCheckedPut(ipContext, true);
+  if (FAILED(hr)) return hr;
+  Set(iValue);
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanString::put_ValueNS(KHolder::Context* ipContext, BSTR iValue) {
+  HRESULT hr = hCheckedPut(ipContext, false);
+  if (FAILED(hr)) return hr;
+  Set(iValue);
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
+// --- LeanId ------------------------------------------------------------------------
+
+void LeanId::Write(KSerialization::WriteBlockStream& irStream, int) const { irStream << mValue; }
+void LeanId::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) { irStream >> mValue; }
+void LeanId::Size(StreamSize& irSize, int) const { irSize.AccumulateGUID(1); }
+
+void LeanId::WriteTree(KGenerics::Node* ipNode, int iKey) const {
+  if (auto* lp = hAddMember<KGenerics::Guid>(ipNode, iKey, KGenerics::NODE_GUID)) lp->Set(mValue);
+}
+
+void LeanId::ReadTree(KGenerics::Map* ipMap, int iKey) {
+  mValue = GUID_NULL;
+  if (auto* lp = hGetMember<KGenerics::Guid>(ipMap, iKey, KGenerics::NODE_GUID)) mValue = lp->Get();
+}
+
+HRESULT LeanId::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
+  CComVariant lValue(KBase::Guid2String(mValue).c_str());
+  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+}
+
+HRESULT LeanId::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
+  CComVariant lValue;
+  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
+  // A missing attribute leaves the value as it is.
+  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
+  GUID lID;
+  if (lValue.vt != VT_BSTR || !KBase::String2Guid(lValue.bstrVal, lID)) return E_ZKT_XML_SYNTAX_ERROR;
+  mValue = lID;
+  return S_OK;
+}
+
+void LeanId::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += L'"';
+  ioOut += KBase::Guid2String(mValue);
+  ioOut += L'"';
+}
+
+HRESULT LeanId::get_Value(KHolder::Context* ipContext, QRV_ID* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, GUID_NULL, true);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanId::get_ValueNS(KHolder::Context* ipContext, QRV_ID* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, GUID_NULL, false);
+  if (SUCCEEDED(hr)) *opValue = mValue;
+  return hr;
+}
+HRESULT LeanId::put_Value(KHolder::Context* ipContext, const QRV_ID* ipValue) {
+  if (ipValue == nullptr) return E_POINTER;
+  HRESULT hr = hCheckedPut(ipContext, true);
+  if (FAILED(hr)) return hr;
+  mValue = *ipValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanId::put_ValueNS(KHolder::Context* ipContext, const QRV_ID* ipValue) {
+  if (ipValue == nullptr) return E_POINTER;
+  HRESULT hr = hCheckedPut(ipContext, false);
+  if (FAILED(hr)) return hr;
+  mValue = *ipValue;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+HRESULT LeanId::get_Value(KHolder::Context* ipContext, BSTR* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), true);
+  if (FAILED(hr)) return hr;
+  *opValue = SysAllocString(KBase::Guid2String(mValue).c_str());
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT LeanId::get_ValueNS(KHolder::Context* ipContext, BSTR* opValue) const {
+  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), false);
+  if (FAILED(hr)) return hr;
+  *opValue = SysAllocString(KBase::Guid2String(mValue).c_str());
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT LeanId::put_Value(KHolder::Context* ipContext, BSTR iValue) {
+  // Text that is no id is refused before anything is asked of the owner.
+  GUID lID;
+  if (!KBase::String2Guid(iValue, lID)) return E_INVALIDARG;
+  return put_Value(ipContext, &lID);
+}
+HRESULT LeanId::put_ValueNS(KHolder::Context* ipContext, BSTR iValue) {
+  GUID lID;
+  if (!KBase::String2Guid(iValue, lID)) return E_INVALIDARG;
+  return put_ValueNS(ipContext, &lID);
+}
+
+bool LeanId::operator<(const LeanId& irOther) const { return KBase::CompareGUID(mValue, irOther.mValue) < 0; }

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "COM/Atl.h"
+#include "COM/OleAuto.h"
+#include "KBase/Buffer.h"
+#include "KBase/Conversions.h"
+#include "KGenerics/Tree.h"
+#include "KSerialization/BlockStream.h"
+#include "LeanHolders/LeanScalarHolders.h"
+#include "LeanHolders/tests/Fakes.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/QRVIds.h"
+#include "QRVSerialize/StreamSize.h"
+
+using Fakes::FakeContext;
+using Fakes::MakeID;
+
+namespace {
+
+// One field of every kind, with values other than the empty ones.
+struct Fields {
+  LeanInteger mInteger{7};
+  LeanBoolean mBoolean{true};
+  LeanDouble mDouble{2.5};
+  LeanString mString{L"a \"quoted\" \\ text", nullptr};
+  LeanId mId{MakeID(0x1234)};
+};
+
+void ExpectEqualFields(const Fields& irLeft, const Fields& irRight) {
+  EXPECT_EQ(irLeft.mInteger.Get(), irRight.mInteger.Get());
+  EXPECT_EQ(irLeft.mBoolean.Get(), irRight.mBoolean.Get());
+  EXPECT_EQ(irLeft.mDouble.Get(), irRight.mDouble.Get());
+  EXPECT_STREQ(irLeft.mString.Get(), irRight.mString.Get());
+  EXPECT_EQ(irLeft.mId.Get(), irRight.mId.Get());
+}
+
+void ClearFields(Fields& ioFields) {
+  ioFields.mInteger.Clear(nullptr);
+  ioFields.mBoolean.Clear(nullptr);
+  ioFields.mDouble.Clear(nullptr);
+  ioFields.mString.Clear(nullptr);
+  ioFields.mId.Clear(nullptr);
+}
+
+TEST(ScalarHolders, BlockStreamRoundTripAndSize) {
+  Fields lWritten;
+  KSerialization::WriteBlockStream lOut;
+  lOut.WriteBlockHeader(12161);
+  lWritten.mInteger.Write(lOut, 0);
+  lWritten.mBoolean.Write(lOut, 0);
+  lWritten.mDouble.Write(lOut, 0);
+  lWritten.mString.Write(lOut, 0);
+  lWritten.mId.Write(lOut, 0);
+  lOut.FinishWriteBlock(12161);
+
+  Fields lRead;
+  ClearFields(lRead);
+  KSerialization::ReadBlockStream lIn(lOut.TakeBytes());
+  ASSERT_EQ(lIn.ReadBlockHeader(), 12161);
+  lRead.mInteger.Read(nullptr, lIn, 0);
+  lRead.mBoolean.Read(nullptr, lIn, 0);
+  lRead.mDouble.Read(nullptr, lIn, 0);
+  lRead.mString.Read(nullptr, lIn, 0);
+  lRead.mId.Read(nullptr, lIn, 0);
+  lIn.FinishReadBlock();
+  ExpectEqualFields(lWritten, lRead);
+
+  StreamSize lSize;
+  lWritten.mInteger.Size(lSize, 0);
+  lWritten.mBoolean.Size(lSize, 0);
+  lWritten.mDouble.Size(lSize, 0);
+  lWritten.mString.Size(lSize, 0);
+  lWritten.mId.Size(lSize, 0);
+  EXPECT_EQ(lSize.mIntegerCount, 1);
+  EXPECT_EQ(lSize.mBooleanCount, 1);
+  EXPECT_EQ(lSize.mDoubleCount, 1);
+  EXPECT_EQ(lSize.mGUIDCount, 1);
+  EXPECT_EQ(lSize.mStringCount, 1);
+  EXPECT_EQ(lSize.mStringLength, static_cast<int>(std::wcslen(lWritten.mString.Get())));
+}
+
+TEST(ScalarHolders, TreeRoundTrip) {
+  Fields lWritten;
+  KGenerics::Map lRoot;
+  lWritten.mInteger.WriteTree(&lRoot, 1);
+  lWritten.mBoolean.WriteTree(&lRoot, 2);
+  lWritten.mString.WriteTree(&lRoot, 3);
+  lWritten.mId.WriteTree(&lRoot, 4);
+  EXPECT_EQ(lRoot.GetMember(1)->GetNodeType(), KGenerics::NODE_INTEGER);
+  EXPECT_EQ(lRoot.GetMember(2)->GetNodeType(), KGenerics::NODE_BOOLEAN);
+  EXPECT_EQ(lRoot.GetMember(3)->GetNodeType(), KGenerics::NODE_STRING);
+  EXPECT_EQ(lRoot.GetMember(4)->GetNodeType(), KGenerics::NODE_GUID);
+
+  Fields lRead;
+  ClearFields(lRead);
+  lRead.mDouble.Set(lWritten.mDouble.Get());  // doubles have no tree form
+  lRead.mInteger.ReadTree(&lRoot, 1);
+  lRead.mBoolean.ReadTree(&lRoot, 2, false);
+  lRead.mString.ReadTree(&lRoot, 3);
+  lRead.mId.ReadTree(&lRoot, 4);
+  ExpectEqualFields(lWritten, lRead);
+}
+
+TEST(ScalarHolders, TreeReadOfMissingOrMistypedMembers) {
+  KGenerics::Map lRoot;
+  lRoot.AddMember(1, KGenerics::NODE_INTEGER, 0, 0);
+  LeanBoolean lBoolean;
+  lBoolean.ReadTree(&lRoot, 1, true);  // an integer is no boolean: the default stays
+  EXPECT_TRUE(lBoolean.Get());
+  LeanId lId(MakeID(5));
+  lId.ReadTree(&lRoot, 9);
+  EXPECT_EQ(lId.Get(), GUID_NULL);
+  LeanInteger lInteger(3);
+  lInteger.ReadTree(nullptr, 1, 8);
+  lInteger.ReadTree(&lRoot, 2, 8);
+  EXPECT_EQ(lInteger.Get(), 3);
+  LeanString lString(L"kept", nullptr);
+  lString.ReadTree(&lRoot, 1);
+  EXPECT_STREQ(lString.Get(), L"kept");
+}
+
+struct JSONCase {
+  const char* mName;
+  std::function<void(KBase::String&)> mWrite;
+  const wchar_t* mExpected;
+};
+
+TEST(ScalarHolders, JSONPunctuation) {
+  const GUID lID = MakeID(0x1234);
+  const KBase::String lIDText = KBase::Guid2String(lID);
+  const KBase::String lIDExpected = L",\"i\":\"" + lIDText + L"\"";
+  const JSONCase lCases[] = {
+      {"integer not first", [](KBase::String& o) { LeanInteger(7).WriteJSON(o, L"x", false); }, L",\"x\":7"},
+      {"negative integer first", [](KBase::String& o) { LeanInteger(-12).WriteJSON(o, L"x", true); }, L"\"x\":-12"},
+      {"boolean true first", [](KBase::String& o) { LeanBoolean(true).WriteJSON(o, L"x", true); }, L"\"x\":1"},
+      {"boolean false", [](KBase::String& o) { LeanBoolean(false).WriteJSON(o, L"b", false); }, L",\"b\":0"},
+      {"double quoted", [](KBase::String& o) { LeanDouble(2.5).WriteJSON(o, L"x", true); }, L"\"x\":\"2.5\""},
+      {"string escaped",
+       [](KBase::String& o) { LeanString(L"a\"b\\c\n", nullptr).WriteJSON(o, L"s", true); },
+       L"\"s\":\"a\\\"b\\\\c\\n\""},
+      {"empty string", [](KBase::String& o) { LeanString().WriteJSON(o, L"s", false); }, L",\"s\":\"\""},
+      {"id", [&](KBase::String& o) { LeanId(lID).WriteJSON(o, L"i", false); }, lIDExpected.c_str()},
+      {"no name", [](KBase::String& o) { LeanInteger(7).WriteJSON(o, nullptr, false); }, L",7"},
+  };
+  for (const JSONCase& c : lCases) {
+    KBase::String lOut;
+    c.mWrite(lOut);
+    EXPECT_EQ(lOut, c.mExpected) << c.mName;
+  }
+}
+
+class ScalarHoldersXML : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
+                                     reinterpret_cast<void**>(&mContext)));
+    CComPtr<IDispatch> lDocument;
+    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
+    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
+  }
+  std::wstring Attribute(const wchar_t* ipName) {
+    CComVariant lValue;
+    if (mContext->GetAttribute(mNode, ipName, &lValue) != S_OK || lValue.vt != VT_BSTR) return L"(none)";
+    return lValue.bstrVal;
+  }
+  CComPtr<ICQRVXMLContext> mContext;
+  CComPtr<IDispatch> mNode;
+};
+
+TEST_F(ScalarHoldersXML, RoundTripThroughAttributes) {
+  Fields lWritten;
+  ASSERT_EQ(lWritten.mInteger.WriteXML(mContext, mNode, L"in"), S_OK);
+  ASSERT_EQ(lWritten.mBoolean.WriteXML(mContext, mNode, L"bo"), S_OK);
+  ASSERT_EQ(lWritten.mDouble.WriteXML(mContext, mNode, L"do"), S_OK);
+  ASSERT_EQ(lWritten.mString.WriteXML(mContext, mNode, L"st"), S_OK);
+  ASSERT_EQ(lWritten.mId.WriteXML(mContext, mNode, L"id"), S_OK);
+  EXPECT_EQ(Attribute(L"in"), L"7");
+  EXPECT_EQ(Attribute(L"do"), L"2.5");
+  EXPECT_EQ(Attribute(L"id"), std::wstring(KBase::Guid2String(lWritten.mId.Get()).c_str()));
+
+  Fields lRead;
+  ClearFields(lRead);
+  EXPECT_EQ(lRead.mInteger.ReadXML(mContext, mNode, L"in"), S_OK);
+  EXPECT_EQ(lRead.mBoolean.ReadXML(mContext, mNode, L"bo"), S_OK);
+  EXPECT_EQ(lRead.mDouble.ReadXML(mContext, mNode, L"do"), S_OK);
+  EXPECT_EQ(lRead.mString.ReadXML(mContext, mNode, L"st"), S_OK);
+  EXPECT_EQ(lRead.mId.ReadXML(mContext, mNode, L"id"), S_OK);
+  ExpectEqualFields(lWritten, lRead);
+}
+
+TEST_F(ScalarHoldersXML, MissingAndMalformedAttributes) {
+  LeanBoolean lBoolean(true);
+  EXPECT_EQ(lBoolean.ReadXML(mContext, mNode, L"absent"), S_OK);
+  EXPECT_FALSE(lBoolean.Get());
+
+  LeanInteger lInteger(5);
+  EXPECT_EQ(lInteger.ReadXML(mContext, mNode, L"absent"), S_OK);
+  EXPECT_EQ(lInteger.Get(), 5);
+
+  CComVariant lNotAnId(L"not an id");
+  ASSERT_EQ(mContext->SetAttribute(mNode, L"id", lNotAnId), S_OK);
+  LeanId lId(MakeID(9));
+  EXPECT_EQ(lId.ReadXML(mContext, mNode, L"id"), E_ZKT_XML_SYNTAX_ERROR);
+  EXPECT_EQ(lId.Get(), MakeID(9));
+
+  CComVariant lNotANumber(L"many");
+  ASSERT_EQ(mContext->SetAttribute(mNode, L"in", lNotANumber), S_OK);
+  EXPECT_TRUE(FAILED(lInteger.ReadXML(mContext, mNode, L"in")));
+  EXPECT_EQ(lInteger.Get(), 5);
+
+  EXPECT_EQ(lInteger.ReadXML(nullptr, mNode, L"in"), E_INVALIDARG);
+  LeanDouble lDouble(1.0);
+  EXPECT_EQ(lDouble.ReadXML(mContext, mContext, L"do"), E_NOINTERFACE);
+  EXPECT_EQ(lDouble.ReadXML(mContext, mNode, L"absent"), S_OK);
+  EXPECT_EQ(lDouble.Get(), 1.0);
+}
+
+// --- accessors ----------------------------------------------------------------------
+
+TEST(ScalarHolders, CheckedSetterAsksForWriteAccessAndMarksDirty) {
+  FakeContext lContext(nullptr);
+  LeanInteger lInteger(1);
+  EXPECT_EQ(lInteger.put_Value(&lContext, 2), S_OK);
+  EXPECT_EQ(lContext.mRightsAsked, 8);
+  EXPECT_EQ(lContext.mDirtyBits, 0x200);
+  EXPECT_EQ(lInteger.Get(), 2);
+
+  FakeContext lRefusing(nullptr);
+  lRefusing.mRefusedRights = 8;
+  EXPECT_EQ(lInteger.put_Value(&lRefusing, 3), E_ACCESSDENIED);
+  EXPECT_EQ(lRefusing.mDirtyBits, 0);
+  EXPECT_EQ(lInteger.Get(), 2);
+  // The NS form asks no rights, only the state checks.
+  EXPECT_EQ(lInteger.put_ValueNS(&lRefusing, 3), S_OK);
+  EXPECT_EQ(lInteger.Get(), 3);
+
+  FakeContext lDeleted(nullptr);
+  lDeleted.mChecksResult = static_cast<HRESULT>(0x80041008);
+  EXPECT_EQ(lInteger.put_ValueNS(&lDeleted, 4), static_cast<HRESULT>(0x80041008));
+  EXPECT_EQ(lInteger.Get(), 3);
+}
+
+TEST(ScalarHolders, CheckedGetters) {
+  FakeContext lContext(nullptr);
+  LeanInteger lInteger(7);
+  EXPECT_EQ(lInteger.get_Value(&lContext, static_cast<int*>(nullptr)), E_POINTER);
+  int lValue = 0;
+  EXPECT_EQ(lInteger.get_Value(&lContext, &lValue), S_OK);
+  EXPECT_EQ(lValue, 7);
+  EXPECT_EQ(lContext.mRightsAsked, 4);
+
+  FakeContext lRefusing(nullptr);
+  lRefusing.mRefusedRights = 4;
+  lValue = 9;
+  EXPECT_EQ(lInteger.get_Value(&lRefusing, &lValue), E_ACCESSDENIED);
+  EXPECT_EQ(lValue, 0);
+
+  LeanBoolean lBoolean(true);
+  VARIANT_BOOL lVB = 0;
+  EXPECT_EQ(lBoolean.get_Value(&lContext, &lVB), S_OK);
+  EXPECT_EQ(lVB, VARIANT_TRUE);
+  EXPECT_EQ(lBoolean.put_Value(&lContext, VARIANT_BOOL(5)), S_OK);
+  EXPECT_TRUE(lBoolean.Get());
+
+  LeanString lString(L"text", nullptr);
+  CComBSTR lText;
+  EXPECT_EQ(lString.get_Value(&lContext, &lText), S_OK);
+  EXPECT_STREQ(static_cast<BSTR>(lText), L"text");
+  EXPECT_EQ(lString.put_Value(&lContext, BSTR(nullptr)), S_OK);
+  EXPECT_STREQ(lString.Get(), L"");
+}
+
+TEST(ScalarHolders, IdTextIsCheckedBeforeAccess) {
+  FakeContext lRefusing(nullptr);
+  lRefusing.mRefusedRights = 8;
+  LeanId lId(MakeID(1));
+  CComBSTR lBad(L"nonsense");
+  EXPECT_EQ(lId.put_Value(&lRefusing, static_cast<BSTR>(lBad)), E_INVALIDARG);
+  EXPECT_EQ(lRefusing.mRightsAsked, 0);
+
+  FakeContext lContext(nullptr);
+  CComBSTR lGood(KBase::Guid2String(MakeID(2)).c_str());
+  EXPECT_EQ(lId.put_Value(&lContext, static_cast<BSTR>(lGood)), S_OK);
+  EXPECT_EQ(lId.Get(), MakeID(2));
+  QRV_ID lOut = MakeID(3);
+  EXPECT_EQ(lId.get_Value(&lContext, &lOut), S_OK);
+  EXPECT_EQ(lOut, MakeID(2));
+  EXPECT_EQ(lId.put_Value(&lContext, static_cast<const QRV_ID*>(nullptr)), E_POINTER);
+  EXPECT_TRUE(LeanId(MakeID(1)) < LeanId(MakeID(2)));
+}
+
+TEST(ScalarHolders, StringsLiveInTheOwnersBufferAndPopulateCopiesTheText) {
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 4096, false);
+  {
+    LeanString lSource(L"source text that is long enough to leave the small-string room", nullptr);
+    LeanString lDestination(lpBuffer);
+    lDestination.Populate(nullptr, lSource);
+    lSource.Set(L"changed");
+    EXPECT_STREQ(lDestination.Get(), L"source text that is long enough to leave the small-string room");
+    EXPECT_EQ(lDestination.mValue.get_allocator().GetBuffer(), lpBuffer);
+    lDestination.Set(nullptr);
+    EXPECT_STREQ(lDestination.Get(), L"");
+  }
+  lpBuffer->Delete();
+}
+
+}  // namespace
