@@ -1,39 +1,27 @@
 // Error information objects and the per-thread error slot.
 #include <mutex>
-#include <new>
 
 #include "COM/AtlBase.h"
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "COM/Unknwn.h"
-#include "KSynch/Atomic.h"
+
+// The component layer's own module object: the objects it creates itself
+// (error objects, memory streams) lock it while they live.
+CComModule _Module;
 
 namespace {
 
 // One object serves both faces: the creator fills it, readers read it.
-class hErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
+class hErrorInfo : public IErrorInfo,
+                   public ICreateErrorInfo,
+                   public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
-  hErrorInfo() : mnRef(1L), mGuid(GUID_NULL), mnHelpContext(0) {}
-
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IErrorInfo))
-      *ppvObject = static_cast<IErrorInfo*>(this);
-    else if (InlineIsEqualGUID(riid, IID_ICreateErrorInfo))
-      *ppvObject = static_cast<ICreateErrorInfo*>(this);
-    else {
-      *ppvObject = nullptr;
-      return E_NOINTERFACE;
-    }
-    ++mnRef;
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++mnRef); }
-  ULONG Release() override {
-    long n = --mnRef;
-    if (n == 0) delete this;
-    return static_cast<ULONG>(n);
-  }
+  BEGIN_COM_MAP(hErrorInfo)
+  COM_INTERFACE_ENTRY(IErrorInfo)
+  COM_INTERFACE_ENTRY(ICreateErrorInfo)
+  END_COM_MAP()
 
   HRESULT GetGUID(GUID* pGUID) override {
     if (pGUID == nullptr) return E_INVALIDARG;
@@ -65,8 +53,11 @@ class hErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
     return S_OK;
   }
 
- private:
+ protected:
+  hErrorInfo() : mGuid(GUID_NULL), mnHelpContext(0) {}
   ~hErrorInfo() = default;
+
+ private:
 
   HRESULT hGet(const CComBSTR& iValue, BSTR* opValue) {
     if (opValue == nullptr) return E_INVALIDARG;
@@ -81,7 +72,6 @@ class hErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
     return S_OK;
   }
 
-  KSynch::AtomicLong mnRef;
   std::mutex mGuard;
   GUID mGuid;
   CComBSTR mSource;
@@ -106,9 +96,15 @@ thread_local hThreadErrorSlot tErrorSlot;
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
   if (pperrinfo == nullptr) return E_INVALIDARG;
-  hErrorInfo* p = new (std::nothrow) hErrorInfo();
+  CComObject<hErrorInfo>* p = nullptr;
+  HRESULT hr = CComObject<hErrorInfo>::CreateInstance(&p);
+  if (FAILED(hr)) {
+    *pperrinfo = nullptr;
+    return hr;
+  }
+  p->AddRef();
   *pperrinfo = p;
-  return p != nullptr ? S_OK : E_OUTOFMEMORY;
+  return S_OK;
 }
 
 HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {

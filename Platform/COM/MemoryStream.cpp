@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "COM/AtlCom.h"
 #include "COM/Stream.h"
 #include "COM/Unknwn.h"
-#include "KSynch/Atomic.h"
 
 namespace {
 
@@ -20,27 +20,24 @@ struct hSharedBuffer {
   std::vector<BYTE> mData;
 };
 
-class hMemoryStream final : public IStream {
+class hMemoryStream : public IStream, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
-  explicit hMemoryStream(std::shared_ptr<hSharedBuffer> ipBuffer, ULONGLONG iPosition = 0)
-      : mnRef(1L), mpBuffer(static_cast<std::shared_ptr<hSharedBuffer>&&>(ipBuffer)), mnPosition(iPosition) {}
+  BEGIN_COM_MAP(hMemoryStream)
+  COM_INTERFACE_ENTRY(IStream)
+  COM_INTERFACE_ENTRY(ISequentialStream)
+  END_COM_MAP()
 
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_ISequentialStream) ||
-        InlineIsEqualGUID(riid, IID_IStream)) {
-      *ppvObject = static_cast<IStream*>(this);
-      ++mnRef;
-      return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++mnRef); }
-  ULONG Release() override {
-    long n = --mnRef;
-    if (n == 0) delete this;
-    return static_cast<ULONG>(n);
+  // A new stream over ipBuffer at iPosition, with one reference for the caller.
+  static HRESULT Create(std::shared_ptr<hSharedBuffer> ipBuffer, ULONGLONG iPosition, IStream** oppStream) {
+    *oppStream = nullptr;
+    CComObject<hMemoryStream>* p = nullptr;
+    HRESULT hr = CComObject<hMemoryStream>::CreateInstance(&p);
+    if (FAILED(hr)) return hr;
+    p->mpBuffer = static_cast<std::shared_ptr<hSharedBuffer>&&>(ipBuffer);
+    p->mnPosition = iPosition;
+    p->AddRef();
+    *oppStream = p;
+    return S_OK;
   }
 
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -155,12 +152,14 @@ class hMemoryStream final : public IStream {
       std::lock_guard<std::mutex> guard(mpBuffer->mGuard);
       nPosition = mnPosition;
     }
-    *ppstm = new (std::nothrow) hMemoryStream(mpBuffer, nPosition);
-    return *ppstm != nullptr ? S_OK : E_OUTOFMEMORY;
+    return Create(mpBuffer, nPosition, ppstm);
   }
 
- private:
+ protected:
+  hMemoryStream() = default;
   ~hMemoryStream() = default;
+
+ private:
 
   static HRESULT hResize(std::vector<BYTE>& irData, ULONGLONG iSize) {
     if (iSize > kMaxSize) return STG_E_MEDIUMFULL;
@@ -172,9 +171,8 @@ class hMemoryStream final : public IStream {
     return S_OK;
   }
 
-  KSynch::AtomicLong mnRef;
   std::shared_ptr<hSharedBuffer> mpBuffer;
-  ULONGLONG mnPosition;  // guarded by the buffer's lock
+  ULONGLONG mnPosition = 0;  // guarded by the buffer's lock
 };
 
 }  // namespace
@@ -182,11 +180,11 @@ class hMemoryStream final : public IStream {
 HRESULT CreateStreamOnMemory(IStream** opStream) {
   if (opStream == nullptr) return E_POINTER;
   *opStream = nullptr;
+  std::shared_ptr<hSharedBuffer> pBuffer;
   try {
-    auto pBuffer = std::make_shared<hSharedBuffer>();
-    *opStream = new hMemoryStream(pBuffer);
+    pBuffer = std::make_shared<hSharedBuffer>();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  return S_OK;
+  return hMemoryStream::Create(static_cast<std::shared_ptr<hSharedBuffer>&&>(pBuffer), 0, opStream);
 }

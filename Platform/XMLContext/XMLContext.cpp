@@ -1,5 +1,4 @@
 // The XML context over the platform DOM.
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "COM/AtlBase.h"
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
@@ -16,6 +16,10 @@
 #include "XMLDOM/XMLDOM.h"
 
 using namespace MSXML20;
+
+// This library's module object: the contexts it creates lock it while they
+// live.
+CComModule _Module;
 
 namespace {
 
@@ -66,30 +70,18 @@ HRESULT hAddChild(IXMLDOMNode* ipParent, const wchar_t* ipTag, CComPtr<IXMLDOMEl
   return ipParent->appendChild(orElement, nullptr);
 }
 
-class CXMLContext final : public ICQRVXMLContext {
+class CXMLContext : public ICQRVXMLContext, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
+  BEGIN_COM_MAP(CXMLContext)
+  COM_INTERFACE_ENTRY(ICQRVXMLContext)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
+
   ~CXMLContext() {
     if (mpUserRuntime != nullptr) mpUserRuntime->Release();
   }
 
-  // --- IUnknown / IDispatch ---
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, IID_ICQRVXMLContext)) {
-      *ppv = static_cast<ICQRVXMLContext*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRef; }
-  ULONG Release() override {
-    ULONG n = --mRef;
-    if (n == 0) delete this;
-    return n;
-  }
+  // --- IDispatch ---
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -456,7 +448,6 @@ class CXMLContext final : public ICQRVXMLContext {
     return hr;
   }
 
-  std::atomic<ULONG> mRef{0};
   CComPtr<IXMLDOMDocument> mDocument;
   CComPtr<IDispatch> mCurrent;
   CComPtr<IDispatch> mInformation;
@@ -494,10 +485,11 @@ class CContextFactory final : public IClassFactory {
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
     if (ipOuter != nullptr) return CLASS_E_NOAGGREGATION;
-    CXMLContext* pContext = new (std::nothrow) CXMLContext();
-    if (pContext == nullptr) return E_OUTOFMEMORY;
+    CComObject<CXMLContext>* pContext = nullptr;
+    HRESULT hr = CComObject<CXMLContext>::CreateInstance(&pContext);
+    if (FAILED(hr)) return hr;
     pContext->AddRef();
-    HRESULT hr = pContext->QueryInterface(riid, ppv);
+    hr = pContext->QueryInterface(riid, ppv);
     pContext->Release();
     return hr;
   }

@@ -12,7 +12,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
-#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <new>
@@ -21,12 +20,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "COM/AtlBase.h"
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
 #include "QRVIncludes/QRVIds.h"
 
 using namespace MSXML20;
+
+// This library's module object: documents, nodes and node lists lock it
+// while they live.
+CComModule _Module;
 
 namespace {
 
@@ -228,28 +233,16 @@ class CNodeOps {
 // interface is not ours or not of this document.
 xmlNodePtr hNodeOf(CDocument* ipDoc, IXMLDOMNode* ipNode);
 
-class CNodeList final : public IXMLDOMNodeList {
+class CNodeList : public IXMLDOMNodeList, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
-  CNodeList(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes);
-  ~CNodeList();
+  BEGIN_COM_MAP(CNodeList)
+  COM_INTERFACE_ENTRY(IXMLDOMNodeList)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, IID_IXMLDOMNodeList)) {
-      *ppv = static_cast<IXMLDOMNodeList*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRef; }
-  ULONG Release() override {
-    ULONG n = --mRef;
-    if (n == 0) delete this;
-    return n;
-  }
+  // A new list of nodes of ipDoc, with one reference for the caller.
+  static HRESULT Create(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes, IXMLDOMNodeList** oppList);
+
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -265,18 +258,30 @@ class CNodeList final : public IXMLDOMNodeList {
     return hWrap(mpDocument, mNodes[iIndex], oppNode);
   }
 
+ protected:
+  CNodeList() = default;
+  ~CNodeList();
+
  private:
-  std::atomic<ULONG> mRef{0};
-  CDocument* mpDocument;
+  CDocument* mpDocument = nullptr;
   std::vector<xmlNodePtr> mNodes;
 };
 
-class CDocument final : public IXMLDOMDocument2, public CNodeOps {
+class CDocument : public IXMLDOMDocument2, public CNodeOps, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
+  BEGIN_COM_MAP(CDocument)
+  COM_INTERFACE_ENTRY(IXMLDOMDocument2)
+  COM_INTERFACE_ENTRY(IXMLDOMDocument)
+  COM_INTERFACE_ENTRY(IXMLDOMNode)
+  COM_INTERFACE_ENTRY(IDispatch)
+  END_COM_MAP()
+
   CDocument() : CNodeOps(this) {
     mpDoc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (mpDoc != nullptr) mpDoc->_private = this;
   }
+  // A document without its libxml2 document is never handed out.
+  HRESULT FinalConstruct() { return mpDoc != nullptr ? S_OK : E_OUTOFMEMORY; }
   ~CDocument() {
     // Free what is outside every tree first: roots of unlinked subtrees,
     // then the documents (whose dictionaries their names may use).
@@ -287,7 +292,6 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
     for (xmlDocPtr d : mRetired) xmlFreeDoc(d);
     if (mpDoc != nullptr) xmlFreeDoc(mpDoc);
   }
-  bool IsValid() const { return mpDoc != nullptr; }
   xmlDocPtr Doc() const { return mpDoc; }
   xmlNodePtr DocNode() const { return reinterpret_cast<xmlNodePtr>(mpDoc); }
   // Keeps an unlinked node until the document goes.
@@ -300,24 +304,6 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
     return it != mLive.end() ? it->second : nullptr;
   }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, IID_IXMLDOMNode) || InlineIsEqualGUID(riid, IID_IXMLDOMDocument) ||
-        InlineIsEqualGUID(riid, IID_IXMLDOMDocument2)) {
-      *ppv = static_cast<IXMLDOMDocument2*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRef; }
-  ULONG Release() override {
-    ULONG n = --mRef;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -353,8 +339,8 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
     *oppElement = nullptr;
     xmlNodePtr pRoot = xmlDocGetRootElement(mpDoc);
     if (pRoot == nullptr) return S_FALSE;
-    CComPtrLite node;
-    HRESULT hr = hWrap(this, pRoot, &node.p);
+    CComPtr<IXMLDOMNode> node;
+    HRESULT hr = hWrap(this, pRoot, &node);
     if (FAILED(hr)) return hr;
     return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
   }
@@ -380,8 +366,8 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
     xmlNodePtr pNode = xmlNewDocNode(mpDoc, nullptr, hXml(sName), nullptr);
     if (pNode == nullptr) return E_OUTOFMEMORY;
     KeepUnlinked(pNode);
-    CComPtrLite node;
-    HRESULT hr = hWrap(this, pNode, &node.p);
+    CComPtr<IXMLDOMNode> node;
+    HRESULT hr = hWrap(this, pNode, &node);
     if (FAILED(hr)) return hr;
     return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
   }
@@ -401,15 +387,6 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
   }
 
  private:
-  // A holder for our own out pointers, so that this file needs no templates
-  // of the component layer.
-  struct CComPtrLite {
-    IXMLDOMNode* p = nullptr;
-    ~CComPtrLite() {
-      if (p != nullptr) p->Release();
-    }
-  };
-
   // Puts the parsed document in place of the current one (an empty one when
   // ipNew is null).
   HRESULT hReplace(xmlDocPtr ipNew, VARIANT_BOOL* opSuccess) {
@@ -427,45 +404,28 @@ class CDocument final : public IXMLDOMDocument2, public CNodeOps {
     return S_OK;
   }
 
-  std::atomic<ULONG> mRef{0};
   xmlDocPtr mpDoc = nullptr;
   std::vector<xmlDocPtr> mRetired;
   std::unordered_set<xmlNodePtr> mUnlinked;
   std::unordered_map<IXMLDOMNode*, CNode*> mLive;
 };
 
-class CNode final : public IXMLDOMElement, public CNodeOps {
+class CNode : public IXMLDOMElement, public CNodeOps, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
-  CNode(CDocument* ipDoc, xmlNodePtr ipNode) : CNodeOps(ipDoc), mpNode(ipNode) {
-    mpDocument->AddRef();
-    mpNode->_private = this;
-    mpDocument->AddLive(this, this);
-  }
-  ~CNode() {
-    mpDocument->RemoveLive(this);
-    mpNode->_private = nullptr;
-    mpDocument->Release();
-  }
+  // Every node object implements the element interface, but only element
+  // nodes answer it.
+  BEGIN_COM_MAP(CNode)
+  COM_INTERFACE_ENTRY(IXMLDOMNode)
+  COM_INTERFACE_ENTRY(IDispatch)
+  {&IID_IXMLDOMElement,
+   [](void* ipThis) -> void* { return static_cast<IXMLDOMElement*>(static_cast<CNode*>(ipThis)); },
+   &CNode::hElementOnly, nullptr},
+  END_COM_MAP()
+
+  // The object of ipNode, created with one reference for the caller.
+  static HRESULT Create(CDocument* ipDoc, xmlNodePtr ipNode, CNode** oppNode);
   xmlNodePtr Node() const { return mpNode; }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, IID_IXMLDOMNode) ||
-        (mpNode->type == XML_ELEMENT_NODE && InlineIsEqualGUID(riid, IID_IXMLDOMElement))) {
-      *ppv = static_cast<IXMLDOMElement*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRef; }
-  ULONG Release() override {
-    ULONG n = --mRef;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -544,7 +504,25 @@ class CNode final : public IXMLDOMElement, public CNodeOps {
     return S_OK;
   }
 
+ protected:
+  CNode() : CNodeOps(nullptr) {}
+  ~CNode() {
+    if (mpNode == nullptr) return;
+    mpDocument->RemoveLive(this);
+    mpNode->_private = nullptr;
+    mpDocument->Release();
+  }
+
  private:
+  // The map entry of the element interface: answered by element nodes only.
+  static HRESULT hElementOnly(void* ipThis, REFIID, void** oppObject, const _ATL_INTMAP_ENTRY* ipEntry) {
+    if (static_cast<CNode*>(ipThis)->mpNode->type != XML_ELEMENT_NODE) return E_NOINTERFACE;
+    IUnknown* pUnk = static_cast<IUnknown*>(ipEntry->pfnGet(ipThis));
+    pUnk->AddRef();
+    *oppObject = pUnk;
+    return S_OK;
+  }
+
   // The attribute with the qualified name, as written.
   xmlAttrPtr hFindAttr(const std::string& irName) {
     if (mpNode->type != XML_ELEMENT_NODE) return nullptr;
@@ -560,15 +538,40 @@ class CNode final : public IXMLDOMElement, public CNodeOps {
     return nullptr;
   }
 
-  std::atomic<ULONG> mRef{0};
-  xmlNodePtr mpNode;
+  xmlNodePtr mpNode = nullptr;
 };
 
-CNodeList::CNodeList(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes)
-    : mpDocument(ipDoc), mNodes(std::move(irNodes)) {
-  mpDocument->AddRef();
+HRESULT CNode::Create(CDocument* ipDoc, xmlNodePtr ipNode, CNode** oppNode) {
+  *oppNode = nullptr;
+  CComObject<CNode>* pNode = nullptr;
+  HRESULT hr = CComObject<CNode>::CreateInstance(&pNode);
+  if (FAILED(hr)) return hr;
+  pNode->AddRef();
+  pNode->mpDocument = ipDoc;
+  pNode->mpNode = ipNode;
+  ipDoc->AddRef();
+  ipNode->_private = static_cast<CNode*>(pNode);
+  ipDoc->AddLive(pNode, pNode);
+  *oppNode = pNode;
+  return S_OK;
 }
-CNodeList::~CNodeList() { mpDocument->Release(); }
+
+HRESULT CNodeList::Create(CDocument* ipDoc, std::vector<xmlNodePtr>&& irNodes, IXMLDOMNodeList** oppList) {
+  *oppList = nullptr;
+  CComObject<CNodeList>* pList = nullptr;
+  HRESULT hr = CComObject<CNodeList>::CreateInstance(&pList);
+  if (FAILED(hr)) return hr;
+  pList->AddRef();
+  pList->mpDocument = ipDoc;
+  pList->mNodes = std::move(irNodes);
+  ipDoc->AddRef();
+  *oppList = pList;
+  return S_OK;
+}
+
+CNodeList::~CNodeList() {
+  if (mpDocument != nullptr) mpDocument->Release();
+}
 
 HRESULT hWrap(CDocument* ipDoc, xmlNodePtr ipNode, IXMLDOMNode** oppNode) {
   *oppNode = nullptr;
@@ -580,11 +583,13 @@ HRESULT hWrap(CDocument* ipDoc, xmlNodePtr ipNode, IXMLDOMNode** oppNode) {
   }
   CNode* pNode = static_cast<CNode*>(ipNode->_private);
   if (pNode == nullptr) {
-    pNode = new (std::nothrow) CNode(ipDoc, ipNode);
-    if (pNode == nullptr) return E_OUTOFMEMORY;
+    // A new object comes with the caller's reference.
+    HRESULT hr = CNode::Create(ipDoc, ipNode, &pNode);
+    if (FAILED(hr)) return hr;
+  } else {
+    pNode->AddRef();
   }
   *oppNode = static_cast<IXMLDOMElement*>(pNode);
-  pNode->AddRef();
   return S_OK;
 }
 
@@ -662,11 +667,7 @@ HRESULT CNodeOps::hChildNodes(xmlNodePtr ipNode, IXMLDOMNodeList** oppList) {
   *oppList = nullptr;
   std::vector<xmlNodePtr> nodes;
   for (xmlNodePtr c = ipNode->children; c != nullptr; c = c->next) nodes.push_back(c);
-  CNodeList* pList = new (std::nothrow) CNodeList(mpDocument, std::move(nodes));
-  if (pList == nullptr) return E_OUTOFMEMORY;
-  *oppList = pList;
-  pList->AddRef();
-  return S_OK;
+  return CNodeList::Create(mpDocument, std::move(nodes), oppList);
 }
 
 HRESULT CNodeOps::hAppendChild(xmlNodePtr ipNode, IXMLDOMNode* ipNewChild, IXMLDOMNode** oppOut) {
@@ -770,11 +771,7 @@ HRESULT CNodeOps::hSelectN(xmlNodePtr ipNode, const OLECHAR* ipQuery, IXMLDOMNod
   if (!hParsePath(ipQuery, steps)) return E_INVALIDARG;
   std::vector<xmlNodePtr> found;
   hSelect(ipNode, steps, 0, false, found);
-  CNodeList* pList = new (std::nothrow) CNodeList(mpDocument, std::move(found));
-  if (pList == nullptr) return E_OUTOFMEMORY;
-  *oppList = pList;
-  pList->AddRef();
-  return S_OK;
+  return CNodeList::Create(mpDocument, std::move(found), oppList);
 }
 
 HRESULT CNodeOps::hOwnerDocument(IXMLDOMDocument** oppDocument) {
@@ -827,12 +824,9 @@ HRESULT CreateDocument(IXMLDOMDocument2** oppDocument) {
   if (oppDocument == nullptr) return E_POINTER;
   *oppDocument = nullptr;
   hInitLibrary();
-  CDocument* pDoc = new (std::nothrow) CDocument();
-  if (pDoc == nullptr) return E_OUTOFMEMORY;
-  if (!pDoc->IsValid()) {
-    delete pDoc;
-    return E_OUTOFMEMORY;
-  }
+  CComObject<CDocument>* pDoc = nullptr;
+  HRESULT hr = CComObject<CDocument>::CreateInstance(&pDoc);
+  if (FAILED(hr)) return hr;
   pDoc->AddRef();
   *oppDocument = pDoc;
   return S_OK;

@@ -8,6 +8,10 @@
 #include "KSerialization/BlockStreamFaces.h"
 #include "QRVIncludes/QRVIds.h"
 
+// This library's module object: the messages it creates lock it while they
+// live.
+CComModule _Module;
+
 namespace KMessage {
 
 namespace {
@@ -15,42 +19,34 @@ namespace {
 // The read message is its own block stream: one position per message. Its
 // raw byte operations read the message's bytes; its typed operations read
 // them as a block stream.
-class hReadMessage final : public ICQRVReadMessage, public KSerialization::ReadBlockStreamFace {
+// CComObject builds the message without arguments, while the stream face
+// wants its bytes at construction: they come through this slot, filled only
+// for the duration of one creation on the calling thread.
+thread_local std::vector<unsigned char>* tpPendingBytes = nullptr;
+
+class hReadMessage : public ICQRVReadMessage,
+                     public KSerialization::ReadBlockStreamFace,
+                     public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
-  explicit hReadMessage(std::vector<unsigned char> iBytes) : KSerialization::ReadBlockStreamFace(std::move(iBytes)) {}
+  BEGIN_COM_MAP(hReadMessage)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVReadMessage, ICQRVReadMessage)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVReadBlockStream, ICQRVReadBlockStream)
+  END_COM_MAP()
 
-  HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
-    if (!oppObject) return E_POINTER;
-    if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVReadMessage)) {
-      *oppObject = static_cast<ICQRVReadMessage*>(this);
-    } else if (InlineIsEqualGUID(iIID, IID_ICQRVReadBlockStream)) {
-      *oppObject = static_cast<ICQRVReadBlockStream*>(this);
-    } else {
-      *oppObject = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefCount; }
-  ULONG Release() override {
-    const ULONG count = --mRefCount;
-    if (count == 0) delete this;
-    return count;
-  }
-
- private:
+ protected:
+  hReadMessage() : KSerialization::ReadBlockStreamFace(std::move(*tpPendingBytes)) {}
   ~hReadMessage() override = default;
-
-  std::atomic<ULONG> mRefCount{0};
 };
 
 // Positions are 32-bit: a message never grows past what they can name.
 constexpr std::size_t kMaxMessageBytes = std::numeric_limits<ULONG>::max();
 
 HRESULT hNewReadMessage(std::vector<unsigned char> iBytes, ICQRVReadMessage** oppMessage) {
-  hReadMessage* message = new (std::nothrow) hReadMessage(std::move(iBytes));
-  if (!message) return E_OUTOFMEMORY;
+  CComObject<hReadMessage>* message = nullptr;
+  tpPendingBytes = &iBytes;
+  const HRESULT hr = CComObject<hReadMessage>::CreateInstance(&message);
+  tpPendingBytes = nullptr;
+  if (FAILED(hr)) return hr;
   message->AddRef();
   *oppMessage = message;
   return S_OK;
@@ -58,31 +54,17 @@ HRESULT hNewReadMessage(std::vector<unsigned char> iBytes, ICQRVReadMessage** op
 
 }  // namespace
 
+const IID& CQRVWriteMessage::hInterfaceID() { return IID_ICQRVWriteMessage; }
+
 HRESULT CQRVWriteMessage::Create(CQRVWriteMessage** oppMessage) {
   if (!oppMessage) return E_POINTER;
-  *oppMessage = new (std::nothrow) CQRVWriteMessage();
-  if (!*oppMessage) return E_OUTOFMEMORY;
-  (*oppMessage)->AddRef();
+  *oppMessage = nullptr;
+  CComObject<CQRVWriteMessage>* message = nullptr;
+  const HRESULT hr = CComObject<CQRVWriteMessage>::CreateInstance(&message);
+  if (FAILED(hr)) return hr;
+  message->AddRef();
+  *oppMessage = message;
   return S_OK;
-}
-
-HRESULT CQRVWriteMessage::QueryInterface(REFIID iIID, void** oppObject) {
-  if (!oppObject) return E_POINTER;
-  if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVWriteMessage)) {
-    *oppObject = static_cast<ICQRVWriteMessage*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *oppObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG CQRVWriteMessage::AddRef() { return ++mRefCount; }
-
-ULONG CQRVWriteMessage::Release() {
-  const ULONG count = --mRefCount;
-  if (count == 0) delete this;
-  return count;
 }
 
 HRESULT CQRVWriteMessage::Clear() {

@@ -2,23 +2,26 @@
 // form is a snapshot read through the message's block stream.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <vector>
 
+#include "COM/AtlCom.h"
 #include "QRVIncludes/ICQRVMessage.h"
 
 namespace KMessage {
 
-class CQRVWriteMessage final : public ICQRVWriteMessage {
+// Reference counting and QueryInterface come from CComObject, which the
+// message is always created as.
+class CQRVWriteMessage : public ICQRVWriteMessage, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
  public:
+  BEGIN_COM_MAP(CQRVWriteMessage)
+  COM_INTERFACE_ENTRY_IID(hInterfaceID(), ICQRVWriteMessage)
+  END_COM_MAP()
+
   // A new empty message with one reference for the caller.
   static HRESULT Create(CQRVWriteMessage** oppMessage);
 
-  HRESULT QueryInterface(REFIID iIID, void** oppObject) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT Clear() override;
   HRESULT Append(const void* ipData, ULONG iSize) override;
 
@@ -28,11 +31,14 @@ class CQRVWriteMessage final : public ICQRVWriteMessage {
   // The number of bytes written so far.
   std::size_t GetSize();
 
- private:
+ protected:
   CQRVWriteMessage() = default;
   ~CQRVWriteMessage() = default;
 
-  std::atomic<ULONG> mRefCount{0};
+ private:
+  // The interface id, which stays private to this library.
+  static const IID& hInterfaceID();
+
   std::mutex mLock;
   std::vector<unsigned char> mBytes;
 };
