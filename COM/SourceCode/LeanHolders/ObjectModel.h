@@ -16,7 +16,10 @@ class CQRVObjectInfo;
 class CQRVPromptInstances;
 class CQRVApplyOrder;
 class CQRVGovernor;
+class CQRVObjectServer;
+class IQRVUserRuntime;
 class ICQRVEmbeddedFolder;
+struct FormatIndexMaps;
 class ICQRVObjectContext;
 class ICQRVXMLContext;
 class PopulationContext;
@@ -26,9 +29,11 @@ typedef GUID QRV_ID;
 enum EnumQRVObjectType {
   QrvTypeReserved = 0,
   QrvTypePrompt = 10,
+  QrvTypeShortcut = 18,
   QrvTypeFormat = 23,
   QrvTypeProject = 32,
   QrvTypeDocumentDefinition = 55,
+  QrvTypeExternalShortcutTarget = 68,
 };
 
 // Flag words travel as int so that combinations need no casts.
@@ -114,6 +119,9 @@ class ICQRVObjectInfo : public IUnknown {
   virtual HRESULT SaveRefToXMLDOM(ICQRVXMLContext* ipContext, int iFlags, IDispatch** oppNode) = 0;
   // The concrete object behind this face.
   virtual CQRVObjectInfo* GetObjectInfo() = 0;
+  // The maps, shared by all holders of the object, that turn legacy
+  // format-object references into format collection indices; none by default.
+  virtual FormatIndexMaps* GetFormatIndexMap() { return nullptr; }
 };
 
 class CQRVObjectInfo : public ICQRVObjectInfo {
@@ -126,6 +134,25 @@ class CQRVObjectInfo : public ICQRVObjectInfo {
                                 bool iPrimaryTranslation) = 0;
   // Copies the embedded objects still pending in the context.
   virtual HRESULT hPopulateEmbedded(PopulationContext* ipContext) = 0;
+  // What the translated-string rules read. The defaults describe an object
+  // without a source, which the rules treat as disconnected.
+  virtual CQRVObjectServer* GetSource() { return nullptr; }
+  virtual KBase::Buffer* GetBuffer() { return nullptr; }
+  virtual EnumQRVObjectType getType() { return QrvTypeReserved; }
+  // The primary locale stored in the object (the container's for an embedded one).
+  virtual int GetStoredPrimaryLocale() { return 0; }
+  // The locale in which the user (the connection's when null) sees the object.
+  virtual int GetEffectiveLocale(IQRVUserRuntime* ipUserRuntime);
+  // What the guarded translated-string accessors read for messages and keys.
+  // The locale the object uses for a purpose (1 messages, 4 interface).
+  virtual HRESULT get_Locale(IQRVUserRuntime* ipUserRuntime, int iLocaleFor, int* opLocale) {
+    return *opLocale = GetEffectiveLocale(ipUserRuntime), S_OK;
+  }
+  // The object's name, may be null.
+  virtual HRESULT get_NameNS(BSTR* opName) { return *opName = nullptr, S_OK; }
+  // Stores in every translated string of the object its member-index and
+  // semantic-tag paths.
+  virtual void InitializeMultilingualStringKeys() {}
 };
 
 // The object context that owns objects made during a deep copy.
