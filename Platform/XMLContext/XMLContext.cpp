@@ -29,14 +29,14 @@ constexpr HRESULT kSyntaxError = QRV_HR(0x80043038);
 
 HRESULT hNode(IDispatch* ipNode, CComPtr<IXMLDOMNode>& orNode) {
   if (ipNode == nullptr) return E_INVALIDARG;
-  if (FAILED(ipNode->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&orNode))) || !orNode)
+  if (FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&orNode))) || !orNode)
     return E_NOINTERFACE;
   return S_OK;
 }
 
 HRESULT hElement(IDispatch* ipNode, CComPtr<IXMLDOMElement>& orElement) {
   if (ipNode == nullptr) return E_INVALIDARG;
-  if (FAILED(ipNode->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&orElement))) || !orElement)
+  if (FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMElement, reinterpret_cast<void**>(&orElement))) || !orElement)
     return E_NOINTERFACE;
   return S_OK;
 }
@@ -54,7 +54,7 @@ HRESULT hHandOut(T* ipNode, IDispatch** oppOut) {
 HRESULT hDocumentOf(IXMLDOMNode* ipNode, CComPtr<IXMLDOMDocument>& orDocument) {
   HRESULT hr = ipNode->get_ownerDocument(&orDocument);
   if (FAILED(hr)) return hr;
-  if (!orDocument && FAILED(ipNode->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&orDocument))))
+  if (!orDocument && FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMDocument, reinterpret_cast<void**>(&orDocument))))
     return E_NOINTERFACE;
   return orDocument ? S_OK : E_NOINTERFACE;
 }
@@ -97,7 +97,7 @@ class CXMLContext : public ICQRVXMLContext, public CComObjectRootEx_NoLock<CComM
   HRESULT put_Document(IDispatch* ipDocument) override {
     if (ipDocument == nullptr) return E_INVALIDARG;
     CComPtr<IXMLDOMDocument> doc;
-    if (FAILED(ipDocument->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&doc))) || !doc)
+    if (FAILED(ipDocument->QueryInterface(MSXML20::IID_IXMLDOMDocument, reinterpret_cast<void**>(&doc))) || !doc)
       return E_NOINTERFACE;
     mDocument = doc;
     mCurrent.Release();
@@ -284,7 +284,7 @@ class CXMLContext : public ICQRVXMLContext, public CComObjectRootEx_NoLock<CComM
     HRESULT hr = hNode(ipNode, node);
     if (FAILED(hr)) return hr;
     CComPtr<IXMLDOMElement> element;
-    if (ipTag == nullptr || FAILED(node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&element))))
+    if (ipTag == nullptr || FAILED(node->QueryInterface(MSXML20::IID_IXMLDOMElement, reinterpret_cast<void**>(&element))))
       return S_FALSE;
     CComBSTR name;
     hr = element->get_tagName(&name);

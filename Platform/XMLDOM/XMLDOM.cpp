@@ -342,7 +342,7 @@ class CDocument : public IXMLDOMDocument2, public CNodeOps, public CComObjectRoo
     CComPtr<IXMLDOMNode> node;
     HRESULT hr = hWrap(this, pRoot, &node);
     if (FAILED(hr)) return hr;
-    return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
+    return node.p->QueryInterface(MSXML20::IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
   }
   HRESULT putref_documentElement(IXMLDOMElement* ipElement) override {
     xmlNodePtr pNode = hNodeOf(this, ipElement);
@@ -369,7 +369,7 @@ class CDocument : public IXMLDOMDocument2, public CNodeOps, public CComObjectRoo
     CComPtr<IXMLDOMNode> node;
     HRESULT hr = hWrap(this, pNode, &node);
     if (FAILED(hr)) return hr;
-    return node.p->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
+    return node.p->QueryInterface(MSXML20::IID_IXMLDOMElement, reinterpret_cast<void**>(oppElement));
   }
   HRESULT loadXML(const OLECHAR* ipXml, VARIANT_BOOL* opSuccess) override {
     if (opSuccess != nullptr) *opSuccess = VARIANT_FALSE;
@@ -417,7 +417,7 @@ class CNode : public IXMLDOMElement, public CNodeOps, public CComObjectRootEx_No
   BEGIN_COM_MAP(CNode)
   COM_INTERFACE_ENTRY(IXMLDOMNode)
   COM_INTERFACE_ENTRY(IDispatch)
-  {&IID_IXMLDOMElement,
+  {&MSXML20::IID_IXMLDOMElement,
    [](void* ipThis) -> void* { return static_cast<IXMLDOMElement*>(static_cast<CNode*>(ipThis)); },
    &CNode::hElementOnly, nullptr},
   END_COM_MAP()

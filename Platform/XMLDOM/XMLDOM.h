@@ -16,6 +16,7 @@
 
 #include "COM/ComTypes.h"
 #include "COM/Unknwn.h"
+#include "QRVIncludes/QRVIds.h"
 
 namespace MSXML20 {
 
@@ -120,12 +121,12 @@ class IXMLDOMDocument : public IXMLDOMNode {
 // form.
 class IXMLDOMDocument2 : public IXMLDOMDocument {};
 
-// Interface ids of the DOM, owned by this platform component.
-inline constexpr IID IID_IXMLDOMNode = {0x6F1E0A01, 0x52C4, 0x4B0E, {0x9A, 0x41, 0x3C, 0x7D, 0x10, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_IXMLDOMElement = {0x6F1E0A01, 0x52C4, 0x4B0E, {0x9A, 0x41, 0x3C, 0x7D, 0x10, 0x00, 0x00, 0x02}};
-inline constexpr IID IID_IXMLDOMNodeList = {0x6F1E0A01, 0x52C4, 0x4B0E, {0x9A, 0x41, 0x3C, 0x7D, 0x10, 0x00, 0x00, 0x03}};
-inline constexpr IID IID_IXMLDOMDocument = {0x6F1E0A01, 0x52C4, 0x4B0E, {0x9A, 0x41, 0x3C, 0x7D, 0x10, 0x00, 0x00, 0x04}};
-inline constexpr IID IID_IXMLDOMDocument2 = {0x6F1E0A01, 0x52C4, 0x4B0E, {0x9A, 0x41, 0x3C, 0x7D, 0x10, 0x00, 0x00, 0x05}};
+// Interface ids of the DOM, minted with every other id of the system.
+inline constexpr const IID& IID_IXMLDOMNode = ::IID_IXMLDOMNode;
+inline constexpr const IID& IID_IXMLDOMElement = ::IID_IXMLDOMElement;
+inline constexpr const IID& IID_IXMLDOMNodeList = ::IID_IXMLDOMNodeList;
+inline constexpr const IID& IID_IXMLDOMDocument = ::IID_IXMLDOMDocument;
+inline constexpr const IID& IID_IXMLDOMDocument2 = ::IID_IXMLDOMDocument2;
 
 }  // namespace MSXML20
 

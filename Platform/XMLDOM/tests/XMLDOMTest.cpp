@@ -217,12 +217,12 @@ TEST(XMLDOMTest, MovingAndRemovingNodes) {
 TEST(XMLDOMTest, CreatedByClassId) {
   ASSERT_EQ(S_OK, XMLDOM::RegisterClassObjects());
   CComPtr<IXMLDOMDocument2> doc;
-  ASSERT_EQ(S_OK, CoCreateInstance(CLSID_XercesXMLDOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+  ASSERT_EQ(S_OK, CoCreateInstance(CLSID_XercesXMLDOMDocument, nullptr, CLSCTX_INPROC_SERVER, MSXML20::IID_IXMLDOMDocument2,
                                    reinterpret_cast<void**>(&doc)));
   EXPECT_EQ(S_OK, doc->loadXML(L"<r/>", nullptr));
   XMLDOM::RevokeClassObjects();
   CComPtr<IXMLDOMDocument2> none;
-  EXPECT_NE(S_OK, CoCreateInstance(CLSID_XercesXMLDOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+  EXPECT_NE(S_OK, CoCreateInstance(CLSID_XercesXMLDOMDocument, nullptr, CLSCTX_INPROC_SERVER, MSXML20::IID_IXMLDOMDocument2,
                                    reinterpret_cast<void**>(&none)));
 }
 
