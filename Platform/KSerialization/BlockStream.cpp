@@ -1,6 +1,7 @@
 #include "KSerialization/BlockStream.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -28,7 +29,8 @@ uint16_t hGetU16(const uint8_t* ipSource) {
   return lValue;
 }
 
-bool hValidChar(uint32_t iChar) { return iChar != 0 && iChar <= 0x10FFFF && (iChar < 0xD800 || iChar > 0xDFFF); }
+// Branch-free, so that checking a text vectorises.
+uint32_t hBadChar(uint32_t iChar) { return (iChar - 1u >= 0x10FFFFu) | (iChar - 0xD800u < 0x800u); }
 
 [[noreturn]] void hWriteFail(const wchar_t* ipText) { throw WriteStreamException(ipText); }
 [[noreturn]] void hReadFail(const wchar_t* ipText) { throw ReadStreamException(ipText); }
@@ -47,6 +49,7 @@ WriteBlockStream& WriteBlockStream::operator=(WriteBlockStream&& iorOther) noexc
     mpData = std::exchange(iorOther.mpData, nullptr);
     mpEnd = std::exchange(iorOther.mpEnd, nullptr);
     mpCapacity = std::exchange(iorOther.mpCapacity, nullptr);
+    mpFastEnd = std::exchange(iorOther.mpFastEnd, nullptr);
     mDepth = std::exchange(iorOther.mDepth, 0);
     std::memcpy(mOpen, iorOther.mOpen, sizeof(hOpenBlock) * mDepth);
     SetVersion(iorOther.GetVersion());
@@ -57,80 +60,87 @@ WriteBlockStream& WriteBlockStream::operator=(WriteBlockStream&& iorOther) noexc
 void WriteBlockStream::hGrow(std::size_t iMore) {
   const std::size_t lSize = GetSize();
   if (iMore > kMaxStreamBytes - lSize) hWriteFail(L"The block stream would exceed its largest size.");
-  std::size_t lCapacity = static_cast<std::size_t>(mpCapacity - mpData);
-  std::size_t lWanted = lSize + iMore + 1;  // room for the tag checks' strict comparison
+  const std::size_t lCapacity = static_cast<std::size_t>(mpCapacity - mpData);
+  // One byte more than asked for (the end never reaches the capacity), and
+  // the room the fast paths want after that.
+  const std::size_t lWanted = lSize + iMore + 1 + kSlack;
   std::size_t lNew = lCapacity < 256 ? 256 : lCapacity * 2;
   while (lNew < lWanted) lNew *= 2;
-  // Fast-path writes stay within the capacity, so it bounds the stream's size.
+  // The capacity bounds the stream's size; near that bound the slow paths
+  // write exactly what they must.
   if (lNew > kMaxStreamBytes + 1) lNew = kMaxStreamBytes + 1;
+  if (lNew <= lCapacity) return;
   uint8_t* lpData = static_cast<uint8_t*>(std::realloc(mpData, lNew));
   if (!lpData) throw std::bad_alloc();
-  mpData = lpData;
-  mpEnd = lpData + lSize;
-  mpCapacity = lpData + lNew;
+  hSetCapacity(lpData, lSize, lNew);
 }
 
-void WriteBlockStream::WriteBlockHeader(uint16_t iHeader) {
+void WriteBlockStream::hMakeRoom(std::size_t iBytes) {
+  // Grows before the fast paths would have to give up, not only when iBytes
+  // no longer fit, so that the next writes take the fast paths again.
+  const std::size_t lRoom = static_cast<std::size_t>(mpCapacity - mpEnd);
+  if (lRoom <= iBytes || lRoom - iBytes <= kSlack) hGrow(iBytes);
+}
+
+void WriteBlockStream::hPutSlow(uint8_t iTag, uint64_t iBits, std::size_t iSize) {
+  static_assert(std::endian::native == std::endian::little, "the encoding is little-endian");
+  hPutBytesSlow(iTag, &iBits, iSize);
+}
+
+void WriteBlockStream::hPutBytesSlow(uint8_t iTag, const void* ipValue, std::size_t iSize) {
+  hMakeRoom(iSize + 1);
+  mpEnd[0] = iTag;
+  std::memcpy(mpEnd + 1, ipValue, iSize);
+  mpEnd += iSize + 1;
+}
+
+void WriteBlockStream::hOpenBlockSlow(uint16_t iHeader) {
   if (iHeader == 0) hWriteFail(L"A block header value of 0 cannot be written.");
   if (mDepth == kMaxDepth) hWriteFail(L"Blocks are nested too deeply.");
-  if (static_cast<std::size_t>(mpCapacity - mpEnd) <= kBlockPrefixBytes) hGrow(kBlockPrefixBytes);
+  hMakeRoom(kBlockPrefixBytes);
+  const uint32_t lLength = 0;
   mpEnd[0] = kTagBlock;
   std::memcpy(mpEnd + 1, &iHeader, 2);
+  std::memcpy(mpEnd + 3, &lLength, 4);
   mpEnd += kBlockPrefixBytes;
-  mOpen[mDepth++] = {static_cast<uint32_t>(GetSize()), iHeader};
+  mOpen[mDepth++] = {GetSize(), iHeader};
 }
 
-void WriteBlockStream::FinishWriteBlock() {
-  if (mDepth == 0) hWriteFail(L"No block is open.");
-  const hOpenBlock& lBlock = mOpen[--mDepth];
-  hPutLE(mpData + lBlock.mOffset - 4, static_cast<uint32_t>(GetSize() - lBlock.mOffset));
-}
+void WriteBlockStream::hNoBlockOpen() { hWriteFail(L"No block is open."); }
 
-void WriteBlockStream::FinishWriteBlock(uint16_t iHeader) {
-  if (mDepth > 0 && mOpen[mDepth - 1].mHeader != iHeader) {
-    hWriteFail(L"The block being finished was opened with another header value.");
-  }
-  FinishWriteBlock();
-}
+void WriteBlockStream::hOtherHeader() { hWriteFail(L"The block being finished was opened with another header value."); }
+
+void WriteBlockStream::hBadWideText() { hWriteFail(L"The wide text holds a character that cannot be written."); }
+
+void WriteBlockStream::hZeroInText() { hWriteFail(L"The text holds a zero character."); }
 
 static_assert(sizeof(GUID) == 16, "a GUID item is its sixteen bytes");
 
 void WriteBlockStream::hPutText(uint8_t iTag, const void* ipText, std::size_t iCount, std::size_t iUnitBytes) {
   if (iCount > (kMaxStreamBytes - kTextPrefixBytes) / iUnitBytes) hWriteFail(L"The text is too long.");
   const std::size_t lBytes = iCount * iUnitBytes;
-  if (static_cast<std::size_t>(mpCapacity - mpEnd) <= lBytes + kTextPrefixBytes) hGrow(lBytes + kTextPrefixBytes);
+  hMakeRoom(lBytes + kTextPrefixBytes);
   mpEnd[0] = iTag;
   hPutLE(mpEnd + 1, static_cast<uint32_t>(iCount));
   if (lBytes > 0) std::memcpy(mpEnd + kTextPrefixBytes, ipText, lBytes);
   mpEnd += lBytes + kTextPrefixBytes;
 }
 
-WriteBlockStream& WriteBlockStream::operator<<(const wchar_t* ipText) {
-  return WriteWString(ipText ? std::wstring_view(ipText) : std::wstring_view());
-}
-
-WriteBlockStream& WriteBlockStream::WriteWString(std::wstring_view iText) {
-  static_assert(sizeof(wchar_t) == 4, "wide texts are written as UTF-32");
-  for (wchar_t lChar : iText) {
-    if (!hValidChar(static_cast<uint32_t>(lChar))) hWriteFail(L"The wide text holds a character that cannot be written.");
-  }
+void WriteBlockStream::hPutWideSlow(std::wstring_view iText) {
+  uint32_t lBad = 0;
+  for (wchar_t lChar : iText) lBad |= hBadChar(static_cast<uint32_t>(lChar));
+  if (lBad != 0) hBadWideText();
   hPutText(kTagWString, iText.data(), iText.size(), 4);
-  return *this;
 }
 
-WriteBlockStream& WriteBlockStream::operator<<(const char* ipText) {
-  return WriteString(ipText ? std::string_view(ipText) : std::string_view());
-}
-
-WriteBlockStream& WriteBlockStream::WriteString(std::string_view iText) {
-  if (iText.find('\0') != std::string_view::npos) hWriteFail(L"The text holds a zero character.");
+void WriteBlockStream::hPutNarrowSlow(std::string_view iText) {
+  if (iText.find('\0') != std::string_view::npos) hZeroInText();
   hPutText(kTagString, iText.data(), iText.size(), 1);
-  return *this;
 }
 
 void WriteBlockStream::WriteRaw(const void* ipData, std::size_t iSize) {
   if (iSize == 0) return;
-  if (static_cast<std::size_t>(mpCapacity - mpEnd) <= iSize) hGrow(iSize);
+  hMakeRoom(iSize);
   std::memcpy(mpEnd, ipData, iSize);
   mpEnd += iSize;
 }
@@ -176,6 +186,10 @@ void ReadBlockStream::hFail(uint8_t iTag, std::size_t iSize) const {
   hReadFail(L"The item runs past the end of its block.");
 }
 
+void ReadBlockStream::hNoBlockEntered() { hReadFail(L"No block has been entered."); }
+
+void ReadBlockStream::hBadBool() { hReadFail(L"A boolean item holds a value other than 0 and 1."); }
+
 uint16_t ReadBlockStream::PeekBlockHeader() const {
   if (static_cast<std::size_t>(mpLimit - mpCursor) < 1 || *mpCursor != kTagBlock) return 0;
   if (static_cast<std::size_t>(mpLimit - mpCursor) < kBlockPrefixBytes) hReadFail(L"A block header runs past the end of its block.");
@@ -184,7 +198,8 @@ uint16_t ReadBlockStream::PeekBlockHeader() const {
   return lHeader;
 }
 
-uint16_t ReadBlockStream::ReadBlockHeader() {
+// What the inline ReadBlockHeader does not take: the failures, in their order.
+uint16_t ReadBlockStream::hEnterBlockSlow() {
   const uint16_t lHeader = PeekBlockHeader();
   if (lHeader == 0) return 0;
   const std::size_t lLength = hGetU32(mpCursor + 3);
@@ -197,20 +212,6 @@ uint16_t ReadBlockStream::ReadBlockHeader() {
   return lHeader;
 }
 
-void ReadBlockStream::FinishReadBlock() {
-  if (mDepth == 0) hReadFail(L"No block has been entered.");
-  mpCursor = mpLimit;
-  mpLimit = mLimits[--mDepth];
-}
-
-ReadBlockStream& ReadBlockStream::operator>>(bool& orValue) {
-  uint8_t lByte;
-  hGet(kTagBool, &lByte, 1);
-  if (lByte > 1) hReadFail(L"A boolean item holds a value other than 0 and 1.");
-  orValue = lByte == 1;
-  return *this;
-}
-
 std::size_t ReadBlockStream::hTextCount(uint8_t iTag, std::size_t iUnitBytes) {
   const std::size_t lRoom = static_cast<std::size_t>(mpLimit - mpCursor);
   if (lRoom < kTextPrefixBytes || *mpCursor != iTag) hFail(iTag, kTextPrefixBytes);
@@ -219,14 +220,55 @@ std::size_t ReadBlockStream::hTextCount(uint8_t iTag, std::size_t iUnitBytes) {
   return lCount;
 }
 
+namespace {
+
+// The characters of a wide text in the stream (UTF-32LE, unaligned), as an
+// iterator, so that a text is built from them in one pass with no fill.
+class hWideChars {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = wchar_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const wchar_t*;
+  using reference = wchar_t;
+
+  explicit hWideChars(const uint8_t* ipBytes) : mpBytes(ipBytes) {}
+  wchar_t operator*() const { return static_cast<wchar_t>(hGetU32(mpBytes)); }
+  hWideChars& operator++() {
+    mpBytes += 4;
+    return *this;
+  }
+  difference_type operator-(const hWideChars& irOther) const { return (mpBytes - irOther.mpBytes) / 4; }
+  bool operator==(const hWideChars& irOther) const { return mpBytes == irOther.mpBytes; }
+
+ private:
+  const uint8_t* mpBytes;
+};
+
+// Nonzero when a character of the text is not valid.
+uint32_t hBadChars(const uint8_t* ipChars, std::size_t iCount) {
+  uint32_t lBad = 0;
+  for (std::size_t i = 0; i < iCount; ++i) lBad |= hBadChar(hGetU32(ipChars + i * 4));
+  return lBad;
+}
+
+}  // namespace
+
+void ReadBlockStream::hReadWString(std::wstring& orText) {
+  const std::size_t lCount = hTextCount(kTagWString, 4);
+  const uint8_t* lpChars = mpCursor + kTextPrefixBytes;
+  // Checked in place, before anything is allocated or the text is touched.
+  if (hBadChars(lpChars, lCount) != 0) hReadFail(L"A wide text holds an invalid character.");
+  orText.resize(lCount);
+  if (lCount > 0) std::memcpy(orText.data(), lpChars, lCount * 4);
+  mpCursor = lpChars + lCount * 4;
+}
+
 std::wstring ReadBlockStream::ReadWString() {
   const std::size_t lCount = hTextCount(kTagWString, 4);
   const uint8_t* lpChars = mpCursor + kTextPrefixBytes;
-  std::wstring lText(lCount, L'\0');
-  if (lCount > 0) std::memcpy(lText.data(), lpChars, lCount * 4);
-  for (wchar_t lChar : lText) {
-    if (!hValidChar(static_cast<uint32_t>(lChar))) hReadFail(L"A wide text holds an invalid character.");
-  }
+  if (hBadChars(lpChars, lCount) != 0) hReadFail(L"A wide text holds an invalid character.");
+  std::wstring lText(hWideChars(lpChars), hWideChars(lpChars + lCount * 4));
   mpCursor = lpChars + lCount * 4;
   return lText;
 }
@@ -234,8 +276,8 @@ std::wstring ReadBlockStream::ReadWString() {
 std::string ReadBlockStream::ReadString() {
   const std::size_t lCount = hTextCount(kTagString, 1);
   const char* lpChars = reinterpret_cast<const char*>(mpCursor + kTextPrefixBytes);
+  if (lCount > 0 && std::memchr(lpChars, 0, lCount) != nullptr) hReadFail(L"A text holds a zero character.");
   std::string lText(lpChars, lCount);
-  if (lText.find('\0') != std::string::npos) hReadFail(L"A text holds a zero character.");
   mpCursor += kTextPrefixBytes + lCount;
   return lText;
 }

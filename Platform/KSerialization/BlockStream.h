@@ -87,18 +87,36 @@ class WriteBlockStream : public ListStream, public DataStream {
 
   // Opens a nested block; the header value 0 is refused (a reader answers 0
   // for "no block here").
-  void WriteBlockHeader(uint16_t iHeader);
+  void WriteBlockHeader(uint16_t iHeader) {
+    uint8_t* lpOut = mpEnd;
+    if (iHeader == 0 || mDepth == kMaxDepth || !(lpOut < mpFastEnd)) [[unlikely]] {
+      hOpenBlockSlow(iHeader);
+      return;
+    }
+    // Tag, header and a zero length, filled in by FinishWriteBlock.
+    hStore(lpOut, kTagBlock | static_cast<uint64_t>(iHeader) << 8);
+    lpOut += kBlockPrefixBytes;
+    mpEnd = lpOut;
+    mOpen[mDepth++] = {static_cast<std::size_t>(lpOut - mpData), iHeader};
+  }
   // Closes the innermost open block; the second form also checks that it was
   // opened with iHeader.
-  void FinishWriteBlock();
-  void FinishWriteBlock(uint16_t iHeader);
-
-  void WriteByte(int8_t iValue) { hPut(kTagByte, &iValue, 1); }
-  WriteBlockStream& operator<<(bool iValue) {
-    const uint8_t lByte = iValue ? 1 : 0;
-    hPut(kTagBool, &lByte, 1);
-    return *this;
+  void FinishWriteBlock() {
+    if (mDepth == 0) [[unlikely]] hNoBlockOpen();
+    const std::size_t lOffset = mOpen[--mDepth].mOffset;
+    // By memcpy, which keeps it after the word that wrote the placeholder.
+    // (Reading that word back to merge the length in would span two stores
+    // and stall on store forwarding.)
+    const uint32_t lLength = static_cast<uint32_t>(GetSize() - lOffset);
+    std::memcpy(mpData + (lOffset - 4), &lLength, 4);
   }
+  void FinishWriteBlock(uint16_t iHeader) {
+    if (mDepth > 0 && mOpen[mDepth - 1].mHeader != iHeader) [[unlikely]] hOtherHeader();
+    FinishWriteBlock();
+  }
+
+  void WriteByte(int8_t iValue) { hPutValue(kTagByte, iValue); }
+  WriteBlockStream& operator<<(bool iValue) { return hPutValue(kTagBool, static_cast<uint8_t>(iValue ? 1 : 0)); }
   WriteBlockStream& operator<<(short iValue) { return hPutValue(kTagShort, iValue); }
   WriteBlockStream& operator<<(unsigned short iValue) { return hPutValue(kTagUShort, iValue); }
   WriteBlockStream& operator<<(int iValue) { return hPutValue(kTagInt, iValue); }
@@ -108,16 +126,73 @@ class WriteBlockStream : public ListStream, public DataStream {
   WriteBlockStream& operator<<(double iValue) { return hPutValue(kTagDouble, iValue); }
   // Sixteen bytes as laid out in GUID (Data1, Data2, Data3, Data4).
   WriteBlockStream& operator<<(const GUID& irValue) {
-    hPut(kTagGuid, &irValue, 16);
+    uint8_t* lpOut = mpEnd;
+    if (!(lpOut < mpFastEnd)) [[unlikely]] {
+      hPutBytesSlow(kTagGuid, &irValue, 16);
+      return *this;
+    }
+    // Data1 apart from the rest: it is often just set on its own, and a wider
+    // load over it would stall on store forwarding.
+    const uint8_t* lpIn = reinterpret_cast<const uint8_t*>(&irValue);
+    uint32_t lData1, lData23;
+    uint64_t lData4;
+    std::memcpy(&lData1, lpIn, 4);
+    std::memcpy(&lData23, lpIn + 4, 4);
+    std::memcpy(&lData4, lpIn + 8, 8);
+    hStore(lpOut, kTagGuid | static_cast<uint64_t>(lData1) << 8);
+    hStore(lpOut + 5, lData23);
+    hStore(lpOut + 9, lData4);
+    mpEnd = lpOut + 17;
     return *this;
   }
   // A wide text; null is written as an empty text.
-  WriteBlockStream& operator<<(const wchar_t* ipText);
+  WriteBlockStream& operator<<(const wchar_t* ipText) {
+    return WriteWString(ipText ? std::wstring_view(ipText) : std::wstring_view());
+  }
   WriteBlockStream& operator<<(const std::wstring& irText) { return WriteWString(irText); }
-  WriteBlockStream& WriteWString(std::wstring_view iText);
+  WriteBlockStream& WriteWString(std::wstring_view iText) {
+    static_assert(sizeof(wchar_t) == 4, "wide texts are written as UTF-32");
+    const std::size_t lCount = iText.size();
+    uint8_t* lpOut = mpEnd;
+    // (The prefix is stored as a whole word, which may run past the text.)
+    if (hRoom() < lCount * 4 + kTextPrefixBytes + 8) [[unlikely]] {
+      hPutWideSlow(iText);
+      return *this;
+    }
+    hStore(lpOut, kTagWString | static_cast<uint64_t>(lCount) << 8);
+    // Checked, then copied whole: memcpy moves a short text in a few wide
+    // stores (and aliases everything, so it stays after the word above).
+    const wchar_t* lpIn = iText.data();
+    uint32_t lBad = 0;
+    for (std::size_t i = 0; i < lCount; ++i) lBad |= hBadChar(static_cast<uint32_t>(lpIn[i]));
+    uint8_t* lpChars = lpOut + kTextPrefixBytes;
+    if (lCount > 0) std::memcpy(lpChars, lpIn, lCount * 4);  // (a null text has no data)
+    if (lBad != 0) [[unlikely]] hBadWideText();
+    mpEnd = lpChars + lCount * 4;
+    return *this;
+  }
   // A narrow (UTF-8) text, such as the name of a named item; null is empty.
-  WriteBlockStream& operator<<(const char* ipText);
-  WriteBlockStream& WriteString(std::string_view iText);
+  WriteBlockStream& operator<<(const char* ipText) {
+    return WriteString(ipText ? std::string_view(ipText) : std::string_view());
+  }
+  WriteBlockStream& WriteString(std::string_view iText) {
+    const std::size_t lCount = iText.size();
+    uint8_t* lpOut = mpEnd;
+    if (hRoom() < lCount + kTextPrefixBytes + 8) [[unlikely]] {
+      hPutNarrowSlow(iText);
+      return *this;
+    }
+    hStore(lpOut, kTagString | static_cast<uint64_t>(lCount) << 8);
+    uint8_t* lpChars = lpOut + kTextPrefixBytes;
+    bool lZero = false;
+    for (std::size_t i = 0; i < lCount; ++i) {
+      lZero |= iText[i] == '\0';
+      lpChars[i] = static_cast<uint8_t>(iText[i]);
+    }
+    if (lZero) [[unlikely]] hZeroInText();
+    mpEnd = lpChars + lCount;
+    return *this;
+  }
   // Raw bytes without a tag: only a raw read of the same length reads them.
   void WriteRaw(const void* ipData, std::size_t iSize);
 
@@ -132,30 +207,87 @@ class WriteBlockStream : public ListStream, public DataStream {
 
  private:
   struct hOpenBlock {
-    uint32_t mOffset;
+    std::size_t mOffset;  // of the block's first content byte
     uint16_t mHeader;
   };
+
+  static constexpr std::size_t kBlockPrefixBytes = 1 + 2 + 4;  // tag, header, length
+  static constexpr std::size_t kTextPrefixBytes = 1 + 4;       // tag, count
+  // Free room the fast paths ask for: the widest item (a GUID, 17 bytes) with
+  // the word stores that run past its end. The slow paths write exactly.
+  static constexpr std::size_t kSlack = 32;
+
+  // The fast paths store whole little-endian words of this type, never single
+  // bytes: a byte store may alias anything, the stream's own pointers
+  // included, so the compiler would reload mpEnd after every item and chain
+  // consecutive items through memory. No member of the stream has this type.
+  // Other stores into the buffer are bytes or memcpy, which alias
+  // everything, so the order of overlapping stores is kept.
+  typedef unsigned long long hWord __attribute__((aligned(1)));
+  static void hStore(uint8_t* opTarget, uint64_t iValue) { *reinterpret_cast<hWord*>(opTarget) = iValue; }
+  // Nonzero for a character a wide text cannot hold: 0, a surrogate, or
+  // beyond 0x10FFFF (negative ones included). Branch-free, so that checking
+  // a text vectorises.
+  static uint32_t hBadChar(uint32_t iChar) { return (iChar - 1u >= 0x10FFFFu) | (iChar - 0xD800u < 0x800u); }
+
+  std::size_t hRoom() const { return static_cast<std::size_t>(mpCapacity - mpEnd); }
+  void hSetCapacity(uint8_t* ipData, std::size_t iSize, std::size_t iCapacity) {
+    mpData = ipData;
+    mpEnd = ipData + iSize;
+    mpCapacity = ipData + iCapacity;
+    mpFastEnd = mpCapacity - (kSlack - 1);
+  }
 
   template <class T>
   WriteBlockStream& hPutValue(uint8_t iTag, T iValue) {
     static_assert(std::endian::native == std::endian::little, "the encoding is little-endian");
-    hPut(iTag, &iValue, sizeof(T));
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+    uint64_t lBits;
+    if constexpr (sizeof(T) == 8) {
+      lBits = std::bit_cast<uint64_t>(iValue);
+    } else if constexpr (sizeof(T) == 4) {
+      lBits = std::bit_cast<uint32_t>(iValue);
+    } else if constexpr (sizeof(T) == 2) {
+      lBits = std::bit_cast<uint16_t>(iValue);
+    } else {
+      lBits = std::bit_cast<uint8_t>(iValue);
+    }
+    uint8_t* lpOut = mpEnd;
+    if (!(lpOut < mpFastEnd)) [[unlikely]] {
+      hPutSlow(iTag, lBits, sizeof(T));
+      return *this;
+    }
+    if constexpr (sizeof(T) == 8) {
+      hStore(lpOut, iTag);
+      hStore(lpOut + 1, lBits);
+    } else {
+      hStore(lpOut, iTag | lBits << 8);
+    }
+    mpEnd = lpOut + 1 + sizeof(T);
     return *this;
   }
-  void hPut(uint8_t iTag, const void* ipValue, std::size_t iSize) {
-    if (static_cast<std::size_t>(mpCapacity - mpEnd) <= iSize) {
-      hGrow(iSize + 1);
-    }
-    *mpEnd = iTag;
-    std::memcpy(mpEnd + 1, ipValue, iSize);
-    mpEnd += iSize + 1;
-  }
+
+  // Slow paths: growth, limits and failures.
+  // (The value's bits by value, so that the fast path keeps it in a register.)
+  [[gnu::cold, gnu::noinline]] void hPutSlow(uint8_t iTag, uint64_t iBits, std::size_t iSize);
+  [[gnu::cold, gnu::noinline]] void hPutBytesSlow(uint8_t iTag, const void* ipValue, std::size_t iSize);
+  [[gnu::cold, gnu::noinline]] void hOpenBlockSlow(uint16_t iHeader);
+  [[gnu::noinline]] void hPutWideSlow(std::wstring_view iText);
+  [[gnu::noinline]] void hPutNarrowSlow(std::string_view iText);
   void hPutText(uint8_t iTag, const void* ipText, std::size_t iCount, std::size_t iUnitBytes);
+  void hMakeRoom(std::size_t iBytes);
   void hGrow(std::size_t iMore);
+  [[noreturn, gnu::cold, gnu::noinline]] static void hNoBlockOpen();
+  [[noreturn, gnu::cold, gnu::noinline]] static void hOtherHeader();
+  [[noreturn, gnu::cold, gnu::noinline]] static void hBadWideText();
+  [[noreturn, gnu::cold, gnu::noinline]] static void hZeroInText();
 
   uint8_t* mpData = nullptr;
   uint8_t* mpEnd = nullptr;
   uint8_t* mpCapacity = nullptr;
+  // Where the fast paths stop: they write while mpEnd < mpFastEnd, that is,
+  // while kSlack bytes are free (null, like the others, without a buffer).
+  uint8_t* mpFastEnd = nullptr;
   hOpenBlock mOpen[kMaxDepth];
 };
 
@@ -173,11 +305,32 @@ class ReadBlockStream : public ListStream, public DataStream {
   // Enters the next nested block of the current block and answers its header
   // value; 0 (nothing consumed) when the next thing is not a block or the
   // current block has no more content.
-  uint16_t ReadBlockHeader();
+  uint16_t ReadBlockHeader() {
+    const uint8_t* lpIn = mpCursor;
+    const std::size_t lRoom = static_cast<std::size_t>(mpLimit - lpIn);
+    if (lRoom == 0 || *lpIn != kTagBlock) return 0;
+    if (lRoom >= kBlockPrefixBytes && mDepth < kMaxDepth) [[likely]] {
+      uint16_t lHeader;
+      uint32_t lLength;
+      std::memcpy(&lHeader, lpIn + 1, 2);
+      std::memcpy(&lLength, lpIn + 3, 4);
+      if (lHeader != 0 && lLength <= lRoom - kBlockPrefixBytes) [[likely]] {
+        mLimits[mDepth++] = mpLimit;
+        mpCursor = lpIn + kBlockPrefixBytes;
+        mpLimit = lpIn + kBlockPrefixBytes + lLength;
+        return lHeader;
+      }
+    }
+    return hEnterBlockSlow();
+  }
   // The header value that ReadBlockHeader would answer, without entering.
   uint16_t PeekBlockHeader() const;
   // Leaves the innermost entered block, skipping its unread rest.
-  void FinishReadBlock();
+  void FinishReadBlock() {
+    if (mDepth == 0) [[unlikely]] hNoBlockEntered();
+    mpCursor = mpLimit;
+    mpLimit = mLimits[--mDepth];
+  }
   // Whether unread content remains in the innermost entered block (in the
   // whole stream when no block is entered).
   bool MoreDataInBlock() const { return mpCursor < mpLimit; }
@@ -187,7 +340,13 @@ class ReadBlockStream : public ListStream, public DataStream {
     hGet(kTagByte, &lValue, 1);
     return lValue;
   }
-  ReadBlockStream& operator>>(bool& orValue);
+  ReadBlockStream& operator>>(bool& orValue) {
+    uint8_t lByte;
+    hGet(kTagBool, &lByte, 1);
+    if (lByte > 1) [[unlikely]] hBadBool();
+    orValue = lByte == 1;
+    return *this;
+  }
   ReadBlockStream& operator>>(short& orValue) { return hGetValue(kTagShort, orValue); }
   ReadBlockStream& operator>>(unsigned short& orValue) { return hGetValue(kTagUShort, orValue); }
   ReadBlockStream& operator>>(int& orValue) { return hGetValue(kTagInt, orValue); }
@@ -199,8 +358,9 @@ class ReadBlockStream : public ListStream, public DataStream {
     hGet(kTagGuid, &orValue, 16);
     return *this;
   }
+  // Into the caller's text, reusing its room.
   ReadBlockStream& operator>>(std::wstring& orText) {
-    orText = ReadWString();
+    hReadWString(orText);
     return *this;
   }
   std::wstring ReadWString();
@@ -216,19 +376,29 @@ class ReadBlockStream : public ListStream, public DataStream {
   void Rewind();
 
  private:
+  static constexpr std::size_t kBlockPrefixBytes = 1 + 2 + 4;  // tag, header, length
+  static constexpr std::size_t kTextPrefixBytes = 1 + 4;       // tag, count
+
   template <class T>
   ReadBlockStream& hGetValue(uint8_t iTag, T& orValue) {
     hGet(iTag, &orValue, sizeof(T));
     return *this;
   }
   void hGet(uint8_t iTag, void* opValue, std::size_t iSize) {
-    if (static_cast<std::size_t>(mpLimit - mpCursor) <= iSize || *mpCursor != iTag) {
+    const uint8_t* lpIn = mpCursor;
+    // The tag and iSize bytes must lie before the limit (compared as
+    // addresses: the cursor never passes the limit, and iSize is small).
+    if (reinterpret_cast<uintptr_t>(lpIn) + iSize >= reinterpret_cast<uintptr_t>(mpLimit) || *lpIn != iTag) [[unlikely]] {
       hFail(iTag, iSize);
     }
-    std::memcpy(opValue, mpCursor + 1, iSize);
-    mpCursor += iSize + 1;
+    std::memcpy(opValue, lpIn + 1, iSize);
+    mpCursor = lpIn + iSize + 1;
   }
-  [[noreturn]] void hFail(uint8_t iTag, std::size_t iSize) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void hFail(uint8_t iTag, std::size_t iSize) const;
+  [[gnu::noinline]] uint16_t hEnterBlockSlow();
+  [[noreturn, gnu::cold, gnu::noinline]] static void hNoBlockEntered();
+  [[noreturn, gnu::cold, gnu::noinline]] static void hBadBool();
+  void hReadWString(std::wstring& orText);
   std::size_t hTextCount(uint8_t iTag, std::size_t iUnitBytes);
 
   std::vector<uint8_t> mOwned;

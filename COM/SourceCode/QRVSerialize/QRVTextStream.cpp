@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -239,7 +240,10 @@ HRESULT CQRVReadTextStream::ReadLong(int& orValue) {
   wchar_t lText[33];
   HRESULT hr = ReadToChar(lText, 32, L':');
   if (FAILED(hr)) return hr;
-  orValue = static_cast<int>(std::wcstol(lText, nullptr, 10));
+  // A long is 64 bits here: out-of-range text saturates as a 32-bit wcstol
+  // does, so a corrupt count stays huge instead of wrapping to a small one.
+  const long lValue = std::wcstol(lText, nullptr, 10);
+  orValue = static_cast<int>(std::clamp<long>(lValue, INT_MIN, INT_MAX));
   return S_OK;
 }
 

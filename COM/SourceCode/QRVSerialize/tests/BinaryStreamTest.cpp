@@ -42,6 +42,24 @@ HRESULT hRead(const Bytes& irBytes, const std::function<HRESULT(CQRVReadBinarySt
 
 Bytes hLE(std::initializer_list<uint8_t> iBytes) { return Bytes(iBytes); }
 
+// A VT_I4 VARIANT array (1..2, 0..1[, 0..0]) whose cells hold 10, 11, ... in data order.
+void hWriteGrid(CQRVWriteBinaryStream& irWriter, UINT iDims) {
+  SAFEARRAYBOUND lDims[3] = {{2, 1}, {2, 0}, {1, 0}};
+  VARIANT lGrid;
+  VariantInit(&lGrid);
+  lGrid.vt = VT_ARRAY | VT_VARIANT;
+  lGrid.parray = SafeArrayCreate(VT_VARIANT, iDims, lDims);
+  void* lpData = nullptr;
+  SafeArrayAccessData(lGrid.parray, &lpData);
+  for (int i = 0; i < 4; ++i) {
+    static_cast<VARIANT*>(lpData)[i].vt = VT_I4;
+    static_cast<VARIANT*>(lpData)[i].lVal = 10 + i;
+  }
+  SafeArrayUnaccessData(lGrid.parray);
+  irWriter.WriteVariant(lGrid);
+  VariantClear(&lGrid);
+}
+
 }  // namespace
 
 TEST(BinaryStream, ItemsAreWrittenAsLittleEndianBytes) {
@@ -80,6 +98,10 @@ TEST(BinaryStream, ItemsAreWrittenAsLittleEndianBytes) {
        hLE({2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
       {"variant bool", [](auto& w) { VARIANT v; VariantInit(&v); v.vt = VT_BOOL; v.boolVal = VARIANT_TRUE; w.WriteVariant(v); },
        hLE({11, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"variant grid (1..2, 0..1): bounds, then the cells in data order", [](auto& w) { hWriteGrid(w, 2); },
+       hLE({0x0C, 0x20, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+            3, 0, 0, 0, 10, 0, 0, 0, 3, 0, 0, 0, 11, 0, 0, 0, 3, 0, 0, 0, 12, 0, 0, 0, 3, 0, 0, 0, 13, 0, 0, 0})},
+      {"three-dimensional variant array: its type only", [](auto& w) { hWriteGrid(w, 3); }, hLE({0x0C, 0x20, 0, 0})},
   };
   for (const Row& rRow : lRows) EXPECT_EQ(hWrite(rRow.mWrite), rRow.mBytes) << rRow.mName;
 }
@@ -222,6 +244,28 @@ TEST(BinaryStream, EveryTruncationFailsWithUnexpectedEnd) {
   for (size_t lCut = 0; lCut < lBytes.size(); ++lCut) {
     const Bytes lShort(lBytes.begin(), lBytes.begin() + static_cast<long>(lCut));
     EXPECT_EQ(hRead(lShort, lReadAll), SER_E_UNEXPECTED_END) << "cut at " << lCut;
+  }
+}
+
+TEST(BinaryStream, StoredIntegersReadAsTheirVariantType) {
+  struct Row {
+    const char* mName;
+    Bytes mBytes;
+    VARTYPE mType;
+    long long mValue;
+  } lRows[] = {
+      {"any non-zero bool is true", hLE({11, 0, 0, 0, 5, 0, 0, 0}), VT_BOOL, VARIANT_TRUE},
+      {"zero bool is false", hLE({11, 0, 0, 0, 0, 0, 0, 0}), VT_BOOL, VARIANT_FALSE},
+      {"i2 keeps the low 16 bits", hLE({2, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}), VT_I2, 0x5678},
+      {"ui1 keeps the low 8 bits", hLE({17, 0, 0, 0, 0xFF, 0x01, 0, 0}), VT_UI1, 0xFF},
+  };
+  for (const Row& rRow : lRows) {
+    VARIANT lValue;
+    VariantInit(&lValue);
+    EXPECT_EQ(hRead(rRow.mBytes, [&](CQRVReadBinaryStream& r) { return r.ReadVariant(lValue); }), S_OK) << rRow.mName;
+    EXPECT_EQ(lValue.vt, rRow.mType) << rRow.mName;
+    const long long lRead = lValue.vt == VT_BOOL ? lValue.boolVal : lValue.vt == VT_I2 ? lValue.iVal : lValue.bVal;
+    EXPECT_EQ(lRead, rRow.mValue) << rRow.mName;
   }
 }
 

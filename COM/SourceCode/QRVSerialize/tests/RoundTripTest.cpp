@@ -164,7 +164,9 @@ TEST(ArchiveRoundTrip, ScalarItemsAndVariantsReadBackAsWritten) {
       EXPECT_EQ(rR.ReadVariant(lRead), S_OK) << rRow.mName;
       VARIANT lExpected = rRow.mExpected ? rRow.mExpected() : rRow.mMake();
       EXPECT_TRUE(VariantEqual(lRead, lExpected)) << rRow.mName;
-      if (lRead.vt == VT_BSTR) EXPECT_NE(lRead.bstrVal, nullptr) << rRow.mName;
+      if (lRead.vt == VT_BSTR) {
+        EXPECT_NE(lRead.bstrVal, nullptr) << rRow.mName;
+      }
       VariantClear(&lExpected);
       VariantClear(&lRead);
     }

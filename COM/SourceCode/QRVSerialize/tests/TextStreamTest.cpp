@@ -2,6 +2,8 @@
 // truncated and malformed text.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ArchiveTestSupport.h"
 #include "COM/Unknwn.h"
 #include "QRVSerialize/QRVTextStream.h"
@@ -105,6 +107,25 @@ TEST(TextStream, HandWrittenItemsRead) {
   }
 }
 
+TEST(TextStream, IntegersBeyond32BitsSaturate) {
+  struct Row {
+    const char* mName;
+    std::wstring mText;
+    int mExpected;
+  } lRows[] = {
+      {"negative", L"~-17:", -17},
+      {"largest", L"~2147483647:", INT_MAX},
+      {"above 32 bits", L"~4294967297:", INT_MAX},
+      {"below 32 bits", L"~-99999999999:", INT_MIN},
+  };
+  for (const Row& rRow : lRows) {
+    CQRVReadTextStream lReader(rRow.mText.data(), static_cast<int>(rRow.mText.size()));
+    int lValue = 0;
+    EXPECT_EQ(lReader.ReadLong(lValue), S_OK) << rRow.mName;
+    EXPECT_EQ(lValue, rRow.mExpected) << rRow.mName;
+  }
+}
+
 TEST(TextStream, EveryTruncationFailsWithUnexpectedEnd) {
   const std::wstring lText = hWrite([](CQRVWriteTextStream& w) {
     w.WriteStartBlock(4);
@@ -180,6 +201,8 @@ TEST(TextStream, MalformedTextIsRefused) {
       {"negative string length", L"~-1:x", lString, SER_E_CORRUPT_TEXT_STREAM},
       {"string longer than the text", L"~2147483647:abc", lString, SER_E_UNEXPECTED_END},
       {"string ending in its escapes", L"~3:a~S~", lString, SER_E_UNEXPECTED_END},
+      // Would wrap to 1 and read "a" if the length were truncated to 32 bits.
+      {"string length beyond 32 bits", L"~4294967297:ab", lString, SER_E_UNEXPECTED_END},
       {"integer without terminator", std::wstring(L"~") + std::wstring(40, L'1') + L":", lLong,
        SER_E_CORRUPT_TEXT_STREAM},
       {"integer cut short", L"~12", lLong, SER_E_UNEXPECTED_END},
