@@ -334,7 +334,8 @@ HRESULT LeanString::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, cons
 HRESULT LeanString::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
   CComVariant lValue;
   HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
-  if (FAILED(hr)) return hr;
+  // A missing attribute leaves the value as it is; one without text empties it.
+  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   Set(lValue.vt == VT_BSTR ? lValue.bstrVal : nullptr);
   return S_OK;
 }

@@ -390,8 +390,9 @@ HRESULT PopulationContext::HandleExternalCopy(StructQRVObjectReference& ioRefere
   lSourceKey.AssignContainer(CQRVReferenceKey(ioReference));
   if (mpSource == nullptr) return E_NOINTERFACE;
 
+  // The copy is made of the stand-alone object: the container of an embedded reference.
   ICQRVObjectInfo* lpReferenced = nullptr;
-  HRESULT hr = mpSource->FindReferenceFromObject(ioReference, QrvSourceTotalObject, &lpReferenced);
+  HRESULT hr = mpSource->FindReferenceFromObject(lSourceKey, QrvSourceTotalObject, &lpReferenced);
   if (FAILED(hr)) return hr;
   if (lpReferenced == nullptr) return E_NOINTERFACE;
   // Every path below releases what it holds.
@@ -502,7 +503,13 @@ HRESULT PopulationContext::NextEmbeddedToCopy(ICQRVObjectInfo** oppObject, GUID*
   if (oppObject == nullptr || opNewID == nullptr) return E_POINTER;
   *oppObject = nullptr;
   *opNewID = GUID_NULL;
-  if (mpSourceFolder == nullptr || mPendingCopyIDs.empty()) return S_OK;
+  if (mpSourceFolder == nullptr) {
+    // Nothing queued can be found without a folder: drop it all, so the
+    // driver's loop ends.
+    mPendingCopyIDs.clear();
+    return S_OK;
+  }
+  if (mPendingCopyIDs.empty()) return S_OK;
   const GUID lID = mPendingCopyIDs.back();
   mPendingCopyIDs.pop_back();
   ICQRVObjectInfo* lpObject = nullptr;
@@ -512,10 +519,14 @@ HRESULT PopulationContext::NextEmbeddedToCopy(ICQRVObjectInfo** oppObject, GUID*
     LeanHolders::LogError("Skipping broken internal reference");
     return S_FALSE;
   }
-  *oppObject = lpObject;
   mpSourcePrompts = nullptr;
   hr = lpObject->GetPromptInstancesC(&mpSourcePrompts, true, false);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    mpSourcePrompts = nullptr;
+    lpObject->Release();
+    return hr;
+  }
+  *oppObject = lpObject;
   auto lIt = mIDToKeyMap.find(lID);
   if (lIt != mIDToKeyMap.end()) *opNewID = lIt->second->mID;
   return S_OK;

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -18,6 +20,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLDOM/XMLDOM.h"
 
 using Fakes::MakeID;
 
@@ -107,6 +110,14 @@ TEST(LeanMultilingualStringLocales, EvaluateLocaleTable) {
       {"stored primary sentinel is unchecked", 1, true, {1033, 1036}, 1033, 2057, 3072, true, 2057},
       {"configuration keeps non-zero locales", 1, false, {}, 1033, 1036, 1041, true, 1041},
       {"configuration maps neutral to primary", 1, false, {}, 1033, 1036, 0, true, 1036},
+      {"configuration neutral with a neutral stored primary", 1, false, {}, 1033, 0, 0, true, 1033},
+      {"schema 0 configuration maps to neutral", 0, false, {}, 1033, 0, 1036, true, 0},
+      {"schema 0 stored primary sentinel is unchecked", 0, true, {1033}, 1033, 1036, 3072, true, 1036},
+      {"schema 0 without mapping keeps the locale", 0, true, {1033}, 1033, 0, 1033, false, 1033},
+      {"first language match ends the walk", 1, true, {1033, 4108, 1036}, 1033, 1033, 3084, true, 4108},
+      {"base match on 2048 gives the supported primary", 1, true, {1033, 2048}, 1033, 1036, 0x10800, true, 1033},
+      {"language match on 2048 gives the supported primary", 1, true, {1036, 2048}, 1036, 1036, 0x20000, true,
+       1036},
   };
   for (const EvaluateCase& lrCase : lCases) {
     LocaleObject lObject;
@@ -129,29 +140,42 @@ TEST(LeanMultilingualStringLocales, EffectiveSentinelFollowsTheUser) {
   }
 }
 
+// What a reader sees: the stored entries, the stored primary locale and the
+// asked locale against a project supporting 1033 (primary), 1036 and 4108.
 struct ReadCase {
   const char* mName;
+  int mSchema;
   Entries mStored;
   int mStoredPrimary;
   int mAsked;
   const wchar_t* mExpected;
+  bool mHas;
 };
 
 TEST(LeanMultilingualStringLocales, GetTranslationFallsBackToStoredPrimary) {
   const ReadCase lCases[] = {
-      {"exact", {{1033, L"en"}, {1036, L"fr"}}, 1033, 1036, L"fr"},
-      {"language match", {{1033, L"en"}, {1036, L"fr"}}, 1033, 3084, L"fr"},
-      {"missing: stored primary", {{1033, L"en"}}, 1033, 4108, L"en"},
-      {"primary moved away: stored primary text", {{2057, L"uk"}}, 2057, 2048, L"uk"},
-      {"nothing at all", {{1036, L"fr"}}, 1033, 4108, L""},
+      {"exact", 1, {{1033, L"en"}, {1036, L"fr"}}, 1033, 1036, L"fr", true},
+      {"language match", 1, {{1033, L"en"}, {1036, L"fr"}}, 1033, 3084, L"fr", true},
+      {"missing: stored primary", 1, {{1033, L"en"}}, 1033, 4108, L"en", false},
+      {"primary moved away: stored primary text", 1, {{2057, L"uk"}}, 2057, 2048, L"uk", false},
+      {"primary moved away, supported primary has a text", 1, {{1033, L"en"}, {2057, L"uk"}}, 2057, 2048, L"en",
+       true},
+      {"stored primary sentinel reads the stored locale", 1, {{1033, L"en"}, {2057, L"uk"}}, 2057, 3072, L"uk",
+       true},
+      {"unsupported asked locale: supported primary", 1, {{1033, L"en"}, {1041, L"ja"}}, 1033, 1041, L"en", true},
+      {"nothing at all", 1, {{1036, L"fr"}}, 1033, 4108, L"", false},
+      {"schema 0 reads the neutral entry", 0, {{0, L"n"}, {1036, L"fr"}}, 0, 1036, L"n", true},
+      {"schema 0 primary is neutral", 0, {{0, L"n"}, {1033, L"en"}}, 0, 2048, L"n", true},
+      {"schema 0 without neutral entry", 0, {{1036, L"fr"}}, 1036, 1036, L"fr", false},
   };
   for (const ReadCase& lrCase : lCases) {
     LocaleObject lObject;
-    SetupProject(lObject, lrCase.mStoredPrimary);
+    lObject.Setup(lrCase.mSchema, true, {1033, 1036, 4108}, 1033, lrCase.mStoredPrimary);
     LeanMultilingualString lHolder;
     Fill(lHolder, lrCase.mStored);
     EXPECT_EQ(std::wstring(lHolder.GetTranslation(&lObject, lrCase.mAsked).c_str()), lrCase.mExpected)
         << lrCase.mName;
+    EXPECT_EQ(lHolder.HasTranslation(&lObject, lrCase.mAsked), lrCase.mHas) << lrCase.mName;
   }
 }
 
@@ -257,6 +281,29 @@ TEST(LeanMultilingualStringWalk, NextShowsAMovedPrimaryOnce) {
   EXPECT_EQ(Contents(lHolder), (Entries{{1033, L"uk"}, {1036, L"fr"}, {4108, L"ch"}}));
 }
 
+TEST(LeanMultilingualStringWalk, RemoveUnsupportedKeepsOnePrimaryText) {
+  const struct {
+    const char* mName;
+    int mSchema;
+    Entries mBefore;
+    int mStoredPrimary;
+    Entries mAfter;
+  } lCases[] = {
+      {"stored primary text moves", 1, {{2057, L"uk"}, {4108, L"ch"}}, 2057, {{1033, L"uk"}, {4108, L"ch"}}},
+      {"supported primary text wins", 1, {{1033, L"en"}, {2057, L"uk"}}, 2057, {{1033, L"en"}}},
+      {"other unsupported texts go", 1, {{1036, L"fr"}, {1041, L"ja"}}, 1033, {{1036, L"fr"}}},
+      {"schema 0 keeps only the neutral text", 0, {{0, L"n"}, {1033, L"en"}}, 0, {{0, L"n"}}},
+  };
+  for (const auto& lrCase : lCases) {
+    LocaleObject lObject;
+    lObject.Setup(lrCase.mSchema, true, {1033, 1036, 4108}, 1033, lrCase.mStoredPrimary);
+    LeanMultilingualString lHolder;
+    Fill(lHolder, lrCase.mBefore);
+    lHolder.RemoveUnsupportedTranslations(&lObject, nullptr);
+    EXPECT_EQ(Contents(lHolder), lrCase.mAfter) << lrCase.mName;
+  }
+}
+
 TEST(LeanMultilingualStringWalk, EmptyHolderEndsAtOnce) {
   LocaleObject lObject;
   SetupProject(lObject);
@@ -293,6 +340,30 @@ TEST(LeanMultilingualStringForms, BlockStreamRoundTripWithAndWithoutBuffer) {
     }
     if (lpBuffer != nullptr) lpBuffer->Delete();
   }
+}
+
+TEST(LeanMultilingualStringForms, BlockStreamItemsAreCountThenLocaleAndTextInLocaleOrder) {
+  LeanMultilingualString lHolder;
+  Fill(lHolder, {{4108, L"ch"}, {1033, L"en"}, {1036, L"fr"}});
+  KSerialization::ReadBlockStream lIn = Written(lHolder);
+  int lCount = -1;
+  lIn >> lCount;
+  EXPECT_EQ(lCount, 3);
+  std::vector<std::pair<int, std::wstring>> lItems;
+  for (int lIndex = 0; lIndex < lCount; ++lIndex) {
+    int lLocale = 0;
+    lIn >> lLocale;
+    std::wstring lText = lIn.ReadWString();
+    lItems.emplace_back(lLocale, lText);
+  }
+  EXPECT_EQ(lItems, (std::vector<std::pair<int, std::wstring>>{{1033, L"en"}, {1036, L"fr"}, {4108, L"ch"}}));
+  EXPECT_FALSE(lIn.MoreDataInBlock());
+
+  LeanMultilingualString lEmpty;
+  KSerialization::ReadBlockStream lEmptyIn = Written(lEmpty);
+  lEmptyIn >> lCount;
+  EXPECT_EQ(lCount, 0);
+  EXPECT_FALSE(lEmptyIn.MoreDataInBlock());
 }
 
 // Hand-made block streams: neutral entries, repeats and a count larger than
@@ -361,7 +432,14 @@ TEST(LeanMultilingualStringForms, MobileCarriesTheReadersText) {
   Fill(lSource, {{1033, L"en"}, {1036, L"fr"}});
   KSerialization::WriteBlockStream lOut;
   lSource.WriteMobile(&lGovernor, lOut, nullptr);
-  KSerialization::ReadBlockStream lIn(lOut.TakeBytes());
+  std::vector<uint8_t> lBytes = lOut.TakeBytes();
+  {
+    // One string: the text of the reader's effective locale.
+    KSerialization::ReadBlockStream lPeek(lBytes.data(), lBytes.size());
+    EXPECT_EQ(lPeek.ReadWString(), L"fr");
+    EXPECT_FALSE(lPeek.MoreDataInBlock());
+  }
+  KSerialization::ReadBlockStream lIn(std::move(lBytes));
 
   LeanMultilingualString lRead;
   Fill(lRead, {{4108, L"ch"}});
@@ -522,6 +600,19 @@ TEST_F(LeanMultilingualStringXML, RoundTripsAllTranslationsAndOneText) {
   // A missing element reads as an empty holder.
   EXPECT_EQ(lOne.ReadXML(mContext, mNode, L"absent", 0, &mGovernor, nullptr, true), S_OK);
   EXPECT_EQ(Contents(lOne), Entries{});
+}
+
+TEST_F(LeanMultilingualStringXML, WritesLocaleThenTextPerElementInLocaleOrder) {
+  LeanMultilingualString lSource;
+  Fill(lSource, {{1036, L"fr"}, {1033, L"en"}});
+  ASSERT_EQ(lSource.WriteXML(mContext, mNode, L"all", QrvXMLAllTranslations, &mGovernor, nullptr), S_OK);
+  ASSERT_EQ(lSource.WriteXML(mContext, mNode, L"one", 0, &mGovernor, nullptr), S_OK);
+  CComPtr<MSXML20::IXMLDOMNode> lNode;
+  ASSERT_EQ(S_OK, mNode->QueryInterface(QRV_IID_OF(MSXML20::IXMLDOMNode), reinterpret_cast<void**>(&lNode)));
+  CComBSTR lXML;
+  ASSERT_EQ(S_OK, lNode->get_xml(&lXML));
+  EXPECT_EQ(std::wstring(lXML.m_str),
+            L"<mi><all><e lcl=\"1033\" n=\"en\"/><e lcl=\"1036\" n=\"fr\"/></all><one>fr</one></mi>");
 }
 
 TEST_F(LeanMultilingualStringXML, EmptyHolderWritesNothing) {

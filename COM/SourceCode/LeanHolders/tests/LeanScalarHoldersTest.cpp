@@ -200,6 +200,18 @@ TEST_F(ScalarHoldersXML, MissingAndMalformedAttributes) {
   EXPECT_EQ(lInteger.ReadXML(mContext, mNode, L"absent"), S_OK);
   EXPECT_EQ(lInteger.Get(), 5);
 
+  // A missing attribute keeps the text; a present empty one empties it.
+  LeanString lString(L"kept", nullptr);
+  EXPECT_EQ(lString.ReadXML(mContext, mNode, L"absent"), S_OK);
+  EXPECT_STREQ(lString.Get(), L"kept");
+  EXPECT_EQ(lString.ReadXML(mContext, mNode, L"absent", nullptr, 0), S_OK);
+  EXPECT_STREQ(lString.Get(), L"kept");
+  CComVariant lEmptyText(L"");
+  ASSERT_EQ(mContext->SetAttribute(mNode, L"st", lEmptyText), S_OK);
+  EXPECT_EQ(lString.ReadXML(mContext, mNode, L"st"), S_OK);
+  EXPECT_STREQ(lString.Get(), L"");
+  EXPECT_EQ(lString.ReadXML(nullptr, mNode, L"st", nullptr, 0), E_INVALIDARG);
+
   CComVariant lNotAnId(L"not an id");
   ASSERT_EQ(mContext->SetAttribute(mNode, L"id", lNotAnId), S_OK);
   LeanId lId(MakeID(9));

@@ -256,6 +256,21 @@ TEST_F(PopulateTest, BrokenInternalReferenceIsSkipped) {
   EXPECT_FALSE(lpContext->HasEmbeddedToCopy());
 }
 
+TEST_F(PopulateTest, WithoutTheDefinitionNothingQueuedIsLeftToCopy) {
+  PopulationContext* lpContext = Make(0, POPULATION_CONTEXT_TREE, QrvPopulationEmbedIdentical, QrvPopulationDoNotCopy);
+  GUID lID = mEmbedded.mID;
+  int lQualities = QrvQualitiesEmbedded;
+  EXPECT_EQ(lpContext->MapReferenceID(lID, kMetric, lQualities), S_OK);
+  ASSERT_TRUE(lpContext->HasEmbeddedToCopy());
+  ICQRVObjectInfo* lpNext = &mSource;
+  GUID lNewID = MakeID(3);
+  EXPECT_EQ(lpContext->NextEmbeddedToCopy(&lpNext, &lNewID), S_OK);
+  EXPECT_EQ(lpNext, nullptr);
+  EXPECT_EQ(lNewID, GUID_NULL);
+  // A driver looping while something is pending must come to an end.
+  EXPECT_FALSE(lpContext->HasEmbeddedToCopy());
+}
+
 // --- prompt instances ---------------------------------------------------------
 
 TEST_F(PopulateTest, PromptInstancesAreMadePopulatedAndAttachedInOrder) {
@@ -440,6 +455,48 @@ TEST_F(PopulateTest, DeepCopyOfAnExternalObject) {
   EXPECT_EQ(lpContext->MapReferenceStructure(lAgain), S_OK);
   EXPECT_EQ(lAgain.mID, lMade.mID);
   EXPECT_EQ(lOwner.mMade.size(), 1u);
+}
+
+// Every object it makes holds one embedded metric, as a populated copy of a
+// document with one metric would.
+class ContainerMakingContext : public FakeObjectContext {
+ public:
+  HRESULT CreateObject(EnumQRVObjectType iType, const GUID& irProject, const GUID* ipID,
+                       CQRVObjectInfo** opp) override {
+    HRESULT hr = FakeObjectContext::CreateObject(iType, irProject, ipID, opp);
+    FakeObject* lpMade = mMade.back().get();
+    mItems.push_back(std::make_unique<FakeObject>(MakeID(0xE000 + static_cast<uint32_t>(mItems.size())), kMetric,
+                                                  irProject));
+    mItems.back()->mpContainer = lpMade;
+    lpMade->mFolder.mItems.push_back(mItems.back().get());
+    return hr;
+  }
+  std::vector<std::unique_ptr<FakeObject>> mItems;
+};
+
+TEST_F(PopulateTest, DeepCopyOfAnObjectEmbeddedElsewhereCopiesItsContainer) {
+  const EnumQRVObjectType kDocument = QrvTypeDocumentDefinition;
+  FakeObject lDocument(MakeID(60), kDocument, mProject);
+  FakeObject lMetric(MakeID(61), kMetric, mProject);
+  lMetric.mpContainer = &lDocument;
+  lDocument.mFolder.mItems.push_back(&lMetric);
+  lDocument.mManaged = true;
+  mSource.mFindable = {&lDocument, &lMetric};
+  ContainerMakingContext lOwner;
+  mDestination.mpOwningContext = &lOwner;
+
+  PopulationContext* lpContext = Make(0, POPULATION_CONTEXT_TREE, QrvPopulationEmbed, QrvPopulationCopy);
+  StructQRVObjectReference lReference =
+      CQRVReferenceKey(lMetric.mID, kMetric, lDocument.mID, kDocument, mProject, QrvReferenceStrong);
+  EXPECT_EQ(lpContext->MapReferenceStructure(lReference), S_OK);
+  ASSERT_EQ(lOwner.mMade.size(), 1u);
+  FakeObject& lCopy = *lOwner.mMade[0];
+  // The document is copied whole, and the reference names the metric of the copy.
+  EXPECT_EQ(lCopy.mType, kDocument);
+  EXPECT_EQ(lCopy.mpPopulatedFrom, &lDocument);
+  EXPECT_EQ(lReference.mID, lOwner.mItems[0]->mID);
+  EXPECT_EQ(lReference.mContainerID, lCopy.mID);
+  EXPECT_EQ(lReference.mContainerType, kDocument);
 }
 
 class SharedStrategist : public Counted<KCOMShared::CQRVPopulationStrategist> {

@@ -116,6 +116,9 @@ TEST_F(MultilingualStringObject, PopulateCopiesEveryStoredEntryWithoutChecks) {
   CQRVMultilingualString* lpTarget = Make(mName);
   ASSERT_EQ(lpSource->put_Translation(1036, CComBSTR(L"Ventes")), S_OK);  // and the primary 1033
   ASSERT_EQ(lpSource->put_TranslationNV(1031, CComBSTR(L"Umsatz")), S_OK);
+  // French (Canada) is no metadata locale: the source answers it with the
+  // text of French (France), and that is what is copied under 3084.
+  ASSERT_EQ(lpSource->put_TranslationNV(3084, CComBSTR(L"Quebec")), S_OK);
   ASSERT_EQ(lpTarget->put_Translation(1031, CComBSTR(L"Alt")), S_OK);
   mContext.mRefusedRights = 8;  // the copy asks no access
 
@@ -124,7 +127,7 @@ TEST_F(MultilingualStringObject, PopulateCopiesEveryStoredEntryWithoutChecks) {
   const struct {
     int mLocale;
     const wchar_t* mText;
-  } lExpected[] = {{1031, L"Umsatz"}, {1033, L"Ventes"}, {1036, L"Ventes"}};
+  } lExpected[] = {{1031, L"Umsatz"}, {1033, L"Ventes"}, {1036, L"Ventes"}, {3084, L"Ventes"}};
   for (const auto& c : lExpected) {
     CComBSTR lText;
     EXPECT_EQ(lpTarget->get_TranslationNV(c.mLocale, &lText), S_OK);
