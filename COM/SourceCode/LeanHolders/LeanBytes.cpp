@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -52,7 +53,12 @@ void BytesToBase64(const unsigned char* ipBytes, unsigned int iLength, KBase::St
 bool BytesFromBase64(const wchar_t* ipText, std::vector<unsigned char>& orBytes) {
   orBytes.clear();
   if (ipText == nullptr) return true;
-  const size_t lLength = std::wcslen(ipText);
+  // Encoders that wrap lines (MIME) put white space between the groups; an
+  // attribute value carries it as spaces.
+  std::wstring lText;
+  for (const wchar_t* lp = ipText; *lp != L'\0'; ++lp)
+    if (*lp != L' ' && *lp != L'\t' && *lp != L'\r' && *lp != L'\n') lText += *lp;
+  const size_t lLength = lText.size();
   if (lLength % 4 != 0) return false;
   orBytes.reserve(lLength / 4 * 3);
   for (size_t i = 0; i < lLength; i += 4) {
@@ -60,7 +66,7 @@ bool BytesFromBase64(const wchar_t* ipText, std::vector<unsigned char>& orBytes)
     int lPad = 0;
     uint32_t lWord = 0;
     for (size_t j = 0; j < 4; ++j) {
-      const wchar_t lChar = ipText[i + j];
+      const wchar_t lChar = lText[i + j];
       int lValue = hBase64Value(lChar);
       // Padding only at the end of the last group, at most two characters.
       if (lChar == L'=' && lLast && j >= 2) {
@@ -106,8 +112,8 @@ unsigned char* LeanBytes::NewBytes(unsigned int iLength, KBase::Buffer* ipBuffer
 }
 
 void LeanBytes::Clear(KBase::Buffer* ipBuffer) {
-  if (ipBuffer == nullptr && mHeap) {
-    delete[] mpValue;
+  if (ipBuffer == nullptr) {
+    if (mHeap) delete[] mpValue;
     mpValue = nullptr;
     mHeap = false;
   }

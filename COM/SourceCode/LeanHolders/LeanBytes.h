@@ -73,8 +73,8 @@ class LeanBytes {
 };
 
 namespace LeanHolders {
-// Standard base64 (with padding) of bytes, and back; false for text that is
-// not base64.
+// Standard base64 (with padding) of bytes, and back; reading skips white
+// space (wrapped lines) and answers false for text that is not base64.
 void BytesToBase64(const unsigned char* ipBytes, unsigned int iLength, KBase::String& orText);
 bool BytesFromBase64(const wchar_t* ipText, std::vector<unsigned char>& orBytes);
 }  // namespace LeanHolders

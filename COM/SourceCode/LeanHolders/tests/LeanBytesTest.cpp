@@ -48,6 +48,16 @@ TEST(LeanBytes, ShorterContentReusesTheArrayAndLongerReallocates) {
   EXPECT_EQ(lBytes.GetBytes(), nullptr);
 }
 
+TEST(LeanBytes, ClearWithoutBufferLeavesNoArray) {
+  BufferGovernor lBuffered;
+  LeanBytes lBytes;
+  lBytes.AssignBytes(4, kEight, lBuffered.GetBuffer());
+  ASSERT_NE(lBytes.GetBytes(), nullptr);
+  lBytes.Clear(nullptr);
+  EXPECT_EQ(lBytes.Length(), 0u);
+  EXPECT_EQ(lBytes.GetBytes(), nullptr);
+}
+
 TEST(LeanBytes, LengthChangesAndCopies) {
   LeanBytes lBytes;
   lBytes.AssignBytes(2, kEight, nullptr);
@@ -175,7 +185,13 @@ TEST(LeanBytes, Base64Forms) {
     EXPECT_TRUE(LeanHolders::BytesFromBase64(c.mText, lBack));
     EXPECT_EQ(lBack, c.mBytes);
   }
-  for (const wchar_t* lpBad : {L"Zg=", L"Z===", L"Zg==Zg==", L"Zm9*", L"=Zm9"}) {
+  // Wrapped lines and spaces between groups read as the unwrapped text.
+  for (const wchar_t* lpWrapped : {L"Zm9v\r\nZm8=", L" Zm9v Zm8= ", L"Zm\n9vZm\t8="}) {
+    std::vector<unsigned char> lBack;
+    EXPECT_TRUE(LeanHolders::BytesFromBase64(lpWrapped, lBack));
+    EXPECT_EQ(lBack, (std::vector<unsigned char>{'f', 'o', 'o', 'f', 'o'}));
+  }
+  for (const wchar_t* lpBad : {L"Zg=", L"Z===", L"Zg==Zg==", L"Zm9*", L"=Zm9", L"Zm 9*"}) {
     std::vector<unsigned char> lBack;
     EXPECT_FALSE(LeanHolders::BytesFromBase64(lpBad, lBack)) << lpBad;
   }

@@ -202,6 +202,46 @@ TEST(LeanFormatReferences, ArchiveSlotBlocks) {
   EXPECT_EQ(lReferences.ReadDefnFromArchive(nullptr, &lNegative, nullptr, nullptr, true), E_INVALIDARG);
 }
 
+TEST(LeanFormatReferences, FirstBlockInSearchOrderDecidesTheForm) {
+  const QRV_ID lA = MakeID(0xA);
+  struct Case {
+    const char* mName;
+    std::vector<short> mPresent;
+    std::vector<int> mExpectedSlots;
+    // The legacy block whose ids were read; 0 for none.
+    short mLegacyBlock;
+  } lCases[] = {
+      {"single before list", {QrvBlockCompositeFormats, QrvBlockCompositeFormat}, {5, -1}, 0},
+      {"list before legacy", {QrvBlockFormats, QrvBlockCompositeFormats}, {5, 5}, 0},
+      {"formats before default formats", {QrvBlockDefaultFormats, QrvBlockFormats}, {-1, -1}, QrvBlockFormats},
+      {"default formats before report property",
+       {QrvBlockReportProperty, QrvBlockDefaultFormats},
+       {-1, -1},
+       QrvBlockDefaultFormats},
+      {"report property alone", {QrvBlockReportProperty}, {-1, -1}, QrvBlockReportProperty},
+  };
+  for (const Case& c : lCases) {
+    LeanFormatReferences lReferences(2, nullptr);
+    MemoryArchive lArchive;
+    for (short lBlock : c.mPresent) {
+      if (lBlock == QrvBlockCompositeFormat)
+        lArchive.Add(lBlock, {5});
+      else if (lBlock == QrvBlockCompositeFormats)
+        lArchive.Add(lBlock, {2, 5, 5});
+      else
+        lArchive.Add(lBlock, {2, MakeID(static_cast<uint32_t>(lBlock)), lA});
+    }
+    std::vector<QRV_ID> lIDs;
+    EXPECT_EQ(lReferences.ReadDefnFromArchive(nullptr, &lArchive, &lIDs, nullptr, false), S_OK) << c.mName;
+    EXPECT_EQ(Slots(lReferences), c.mExpectedSlots) << c.mName;
+    const std::vector<QRV_ID> lExpectedIDs =
+        c.mLegacyBlock != 0 ? std::vector<QRV_ID>{MakeID(static_cast<uint32_t>(c.mLegacyBlock)), lA}
+                            : std::vector<QRV_ID>{};
+    EXPECT_EQ(lIDs, lExpectedIDs) << c.mName;
+    EXPECT_TRUE(lReferences.mIDs.empty()) << c.mName;
+  }
+}
+
 TEST(LeanFormatReferences, LegacyReferencesConvertToSharedIndices) {
   ObjectWithFormats lObject;
   FakeContext lContext(&lObject);
