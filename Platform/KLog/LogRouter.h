@@ -6,7 +6,7 @@
 
 typedef uint16_t LANGID;
 
-struct ICQRVProcessContext;
+class ICQRVProcessContext;
 
 namespace KResource {
 class ResourceBundle;
