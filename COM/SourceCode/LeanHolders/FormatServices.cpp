@@ -133,6 +133,15 @@ HRESULT CQRVLightFormat::CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opVa
   return S_OK;
 }
 
+HRESULT CQRVLightFormat::CopyAssignedPropertiesTo(ICQRVPropertyGroupValue* ipTarget, void*) {
+  if (ipTarget == nullptr) return E_POINTER;
+  for (const auto& lr : mValues.mValues) {
+    HRESULT hr = ipTarget->SetAssignedItem(lr.first, lr.second.c_str());
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 HRESULT CQRVLightFormat::CopyAssignedPropertiesFrom(ICQRVFormat* ipFormat) {
   if (ipFormat == nullptr) return E_INVALIDARG;
   return ipFormat->CopyAssignedPropertiesTo(&mValues);

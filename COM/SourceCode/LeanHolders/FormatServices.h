@@ -26,6 +26,7 @@ class CQRVGovernor;
 typedef GUID QRV_ID;
 
 class ICQRVFormat;
+class ICQRVPropertyGroupValue;
 class CQRVObjectServer;
 
 // The formats an owner keeps, by 1-based index.
@@ -82,6 +83,8 @@ class CQRVFormatPropertyValues {
 class ICQRVFormat : public IUnknown {
  public:
   virtual HRESULT get_FormatID(QRV_ID* opID) = 0;
+  // A stand-alone format's id is its object's id.
+  virtual HRESULT put_FormatID(const QRV_ID& irID) = 0;
   // The assigned properties, copied into the given values.
   virtual HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opValues) = 0;
 };
@@ -90,6 +93,20 @@ QRV_DECLARE_IID(ICQRVFormat, IID_ICQRVFormat);
 // The public face of a format; its objects also answer ICQRVFormat.
 class IQRVFormat : public IDispatch {};
 QRV_DECLARE_IID(IQRVFormat, IID_IQRVFormat);
+
+// The public face of an object's property values; the values also answer
+// ICQRVPropertyGroupValue.
+class IQRVPropertyGroup : public IDispatch {};
+QRV_DECLARE_IID(IQRVPropertyGroup, IID_IQRVPropertyGroup);
+
+// The internal face of property values that a format copies its assigned
+// properties into. Format properties are keyed here by property id alone
+// until the property family supplies its sets.
+class ICQRVPropertyGroupValue : public IUnknown {
+ public:
+  virtual HRESULT SetAssignedItem(int iProperty, const wchar_t* ipValue) = 0;
+};
+QRV_DECLARE_IID(ICQRVPropertyGroupValue, IID_ICQRVPropertyGroupValue);
 
 // The embedded format of a format holder, made in the governor's buffer.
 class CQRVLightFormat : public ICQRVFormat {
@@ -100,7 +117,11 @@ class CQRVLightFormat : public ICQRVFormat {
   ULONG AddRef() override { return ++mRefs; }
   ULONG Release() override { return --mRefs; }
   HRESULT get_FormatID(QRV_ID* opID) override;
+  HRESULT put_FormatID(const QRV_ID& irID) override { return mID = irID, S_OK; }
   HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opValues) override;
+  // Into the property values of a stand-alone format; the second argument is
+  // unused and passed as null.
+  HRESULT CopyAssignedPropertiesTo(ICQRVPropertyGroupValue* ipTarget, void* ipUnused);
 
   HRESULT FinalConstruct() { return S_OK; }
   void MakeCleanDefn() { mValues.Clear(); }

@@ -7,6 +7,7 @@
 #include "LeanHolders/FormatServices.h"
 #include "LeanHolders/LeanFormatHolders.h"
 #include "LeanHolders/ObjectModel.h"
+#include "LeanHolders/ObjectServerServices.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVSerialize/StreamSize.h"
 
@@ -72,6 +73,49 @@ HRESULT LeanFormat::get_Format(KHolder::Context* ipContext, ICQRVFormat** oppFor
     mpFormat->AddRef();
   }
   return S_OK;
+}
+
+HRESULT LeanFormat::get_FormatNS(KHolder::Context* ipContext, IQRVFormat** oppFormat) {
+  if (oppFormat == nullptr) return E_POINTER;
+  *oppFormat = nullptr;
+  if (mpFormat == nullptr) return S_OK;
+  if (ipContext == nullptr) return E_INVALIDARG;
+  CComPtr<ICQRVObjectInfo> lGovernor;
+  HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
+  if (FAILED(hr)) return hr;
+  if (!lGovernor) return E_UNEXPECTED;
+  // An object without a source is one whose server is gone.
+  CQRVObjectServer* lpSource = lGovernor->GetObjectInfo()->GetSource();
+  if (lpSource == nullptr) return RPC_E_DISCONNECTED;
+  CComPtr<IQRVObjectInfo> lObject;
+  hr = lpSource->NewObject(QrvTypeFormat, QrvSourceDoNotCache, nullptr, &lObject);
+  if (FAILED(hr)) return hr;
+  if (!lObject) return E_UNEXPECTED;
+  CComPtr<IQRVPropertyGroup> lGroup;
+  hr = lObject->get_PropertySets(&lGroup);
+  if (FAILED(hr)) return hr;
+  CComPtr<ICQRVPropertyGroupValue> lValues;
+  if (!lGroup ||
+      FAILED(lGroup->QueryInterface(IID_ICQRVPropertyGroupValue, reinterpret_cast<void**>(&lValues))) || !lValues)
+    return E_NOINTERFACE;
+  hr = mpFormat->CopyAssignedPropertiesTo(lValues, nullptr);
+  if (FAILED(hr)) return hr;
+  CComPtr<ICQRVFormat> lInternal;
+  hr = lObject->QueryInterface(IID_ICQRVFormat, reinterpret_cast<void**>(&lInternal));
+  if (FAILED(hr)) return hr;
+  if (!lInternal) return E_NOINTERFACE;
+  hr = lInternal->put_FormatID(mpFormat->mID);
+  if (FAILED(hr)) return hr;
+  return lObject->QueryInterface(IID_IQRVFormat, reinterpret_cast<void**>(oppFormat));
+}
+
+HRESULT LeanFormat::get_Format(KHolder::Context* ipContext, IQRVFormat** oppFormat) {
+  if (oppFormat == nullptr) return E_POINTER;
+  *oppFormat = nullptr;
+  if (ipContext == nullptr) return E_INVALIDARG;
+  HRESULT hr = ipContext->HolderContextCheckAccess(4, true, true);
+  if (FAILED(hr)) return hr;
+  return get_FormatNS(ipContext, oppFormat);
 }
 
 HRESULT LeanFormat::put_Format(KHolder::Context* ipContext, ICQRVFormat* ipFormat) {

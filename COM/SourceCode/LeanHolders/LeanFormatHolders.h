@@ -142,6 +142,11 @@ class LeanFormat {
   void LeanDestruct();
 
   HRESULT get_Format(KHolder::Context* ipContext, ICQRVFormat** oppFormat);
+  // A new stand-alone format object, not cached, holding a copy of the
+  // format's properties and its id; null when there is no format.
+  HRESULT get_FormatNS(KHolder::Context* ipContext, IQRVFormat** oppFormat);
+  // The public form: checks read access first.
+  HRESULT get_Format(KHolder::Context* ipContext, IQRVFormat** oppFormat);
   // A format that is this holder's own answers S_OK at once; null removes
   // the format without marking the owner dirty.
   HRESULT put_Format(KHolder::Context* ipContext, ICQRVFormat* ipFormat);

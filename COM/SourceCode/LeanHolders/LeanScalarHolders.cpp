@@ -4,6 +4,7 @@
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
+#include "KBase/Buffer.h"
 #include "KBase/Conversions.h"
 #include "KCOMShared/JSON.h"
 #include "KGenerics/Tree.h"
@@ -476,3 +477,27 @@ HRESULT LeanId::put_ValueNS(KHolder::Context* ipContext, BSTR iValue) {
 }
 
 bool LeanId::operator<(const LeanId& irOther) const { return KBase::CompareGUID(mValue, irOther.mValue) < 0; }
+
+void LeanString::CreateVectorItem(LeanString*& orItem, KBase::Buffer* ipBuffer) {
+  orItem = new (ipBuffer) LeanString(ipBuffer);
+}
+
+void LeanString::CreateVectorItem(LeanString*& orItem, const MemberType& irValue, KBase::Buffer* ipBuffer) {
+  orItem = new (ipBuffer) LeanString(irValue, ipBuffer);
+}
+
+void LeanString::DeleteVectorItem(LeanString*& ioItem, KBase::Buffer* ipBuffer) {
+  // Items from a buffer go with the buffer.
+  if (ipBuffer != nullptr || ioItem == nullptr) return;
+  ioItem->mValue.clear();
+  delete ioItem;
+  ioItem = nullptr;
+}
+
+HRESULT LeanString::GetAsMember(MemberType* opValue) const {
+  if (opValue == nullptr) return E_POINTER;
+  *opValue = nullptr;
+  if (mValue.empty()) return S_OK;
+  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}

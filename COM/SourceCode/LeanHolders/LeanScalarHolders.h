@@ -59,6 +59,18 @@ class LeanInteger {
   bool operator==(const LeanInteger& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanInteger& irOther) const { return mValue < irOther.mValue; }
 
+  // Element hooks of the list and map holders: kept in place, nothing to release.
+  typedef int MemberType;
+  static void CreateVectorItem(LeanInteger& orItem, KBase::Buffer*) { orItem = LeanInteger(); }
+  static void CreateVectorItem(LeanInteger& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanInteger(irValue); }
+  static void DeleteVectorItem(LeanInteger&, KBase::Buffer*) {}
+  static LeanInteger& AsLeanHolder(LeanInteger& irItem) { return irItem; }
+  HRESULT GetAsMember(MemberType* opValue) const {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = mValue;
+    return S_OK;
+  }
+
   int mValue;
 };
 
@@ -93,6 +105,18 @@ class LeanBoolean {
   bool operator==(const LeanBoolean& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanBoolean& irOther) const { return mValue < irOther.mValue; }
 
+  // Element hooks of the list and map holders: kept in place, nothing to release.
+  typedef bool MemberType;
+  static void CreateVectorItem(LeanBoolean& orItem, KBase::Buffer*) { orItem = LeanBoolean(); }
+  static void CreateVectorItem(LeanBoolean& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanBoolean(irValue); }
+  static void DeleteVectorItem(LeanBoolean&, KBase::Buffer*) {}
+  static LeanBoolean& AsLeanHolder(LeanBoolean& irItem) { return irItem; }
+  HRESULT GetAsMember(MemberType* opValue) const {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = mValue;
+    return S_OK;
+  }
+
   bool mValue;
 };
 
@@ -118,6 +142,18 @@ class LeanDouble {
   HRESULT put_ValueNS(KHolder::Context* ipContext, double iValue);
   bool operator==(const LeanDouble& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanDouble& irOther) const { return mValue < irOther.mValue; }
+
+  // Element hooks of the list and map holders: kept in place, nothing to release.
+  typedef double MemberType;
+  static void CreateVectorItem(LeanDouble& orItem, KBase::Buffer*) { orItem = LeanDouble(); }
+  static void CreateVectorItem(LeanDouble& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanDouble(irValue); }
+  static void DeleteVectorItem(LeanDouble&, KBase::Buffer*) {}
+  static LeanDouble& AsLeanHolder(LeanDouble& irItem) { return irItem; }
+  HRESULT GetAsMember(MemberType* opValue) const {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = mValue;
+    return S_OK;
+  }
 
   double mValue;
 };
@@ -166,6 +202,17 @@ class LeanString {
   bool operator==(const LeanString& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanString& irOther) const { return mValue < irOther.mValue; }
 
+  // Element hooks of the list and map holders. A string owns storage, so lists
+  // keep pointers to items made from the owner's buffer, or from the heap when
+  // there is none; only heap items are freed one by one.
+  typedef wchar_t* MemberType;
+  static void CreateVectorItem(LeanString*& orItem, KBase::Buffer* ipBuffer);
+  static void CreateVectorItem(LeanString*& orItem, const MemberType& irValue, KBase::Buffer* ipBuffer);
+  static void DeleteVectorItem(LeanString*& ioItem, KBase::Buffer* ipBuffer);
+  static LeanString& AsLeanHolder(LeanString*& irItem) { return *irItem; }
+  // A new BSTR copy for a client; null for the empty string.
+  HRESULT GetAsMember(MemberType* opValue) const;
+
   KBase::String mValue;
 };
 
@@ -198,6 +245,18 @@ class LeanId {
   HRESULT put_ValueNS(KHolder::Context* ipContext, BSTR iValue);
   bool operator==(const LeanId& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanId& irOther) const;
+
+  // Element hooks of the list and map holders: kept in place, nothing to release.
+  typedef QRV_ID MemberType;
+  static void CreateVectorItem(LeanId& orItem, KBase::Buffer*) { orItem = LeanId(); }
+  static void CreateVectorItem(LeanId& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanId(irValue); }
+  static void DeleteVectorItem(LeanId&, KBase::Buffer*) {}
+  static LeanId& AsLeanHolder(LeanId& irItem) { return irItem; }
+  HRESULT GetAsMember(MemberType* opValue) const {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = mValue;
+    return S_OK;
+  }
 
   QRV_ID mValue;
 };

@@ -40,6 +40,7 @@ enum EnumQRVObjectType {
 enum EnumQRVSourceFlags : int {
   QrvSourceDefn = 1,
   QrvSourceTotalObject = 127,
+  QrvSourceDoNotCache = 0x20000,
   QrvSourceCopyMakeDependents = 0x1000000,
   QrvSourceCopyWithExternalEmbeddedReference = 0x8000000,
   QrvSourceCopyIdentical = 0x40000000,

@@ -39,6 +39,12 @@ CQRVContentServer* CQRVObjectServer::GetContentSource() const {
   return mpContentSource;
 }
 
+HRESULT CQRVObjectServer::NewObject(EnumQRVObjectType, int, IQRVUserRuntime*, IQRVObjectInfo** oppObject) {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = nullptr;
+  return E_NOTIMPL;
+}
+
 int CQRVObjectServer::GetMaxNameLength() const { return GetContentSource()->mMaxNameLength; }
 
 IQRVUserRuntime* GetUserRuntimeFace(CQRVUserRuntime* ipUserRuntime) {

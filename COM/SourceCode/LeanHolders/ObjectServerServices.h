@@ -1,14 +1,27 @@
 // What the holders need of the object server and its content server: the
-// supported metadata locales, the schema version, the maximum name length and
-// the disconnection signal. The object server family replaces these.
+// supported metadata locales, the schema version, the maximum name length,
+// the disconnection signal and the making of stand-alone objects. The object
+// server family replaces these.
 #pragma once
 
 #include <vector>
 
 #include "COM/ComBase.h"
+#include "COM/Unknwn.h"
+#include "LeanHolders/ObjectModel.h"
+#include "QRVIncludes/QRVIds.h"
 
 class CQRVUserRuntime;
 class IQRVUserRuntime;
+class IQRVPropertyGroup;
+
+// The public face of an object, as far as the holders use it.
+class IQRVObjectInfo : public IDispatch {
+ public:
+  // The object's property values with a reference added.
+  virtual HRESULT get_PropertySets(IQRVPropertyGroup** oppGroup) = 0;
+};
+QRV_DECLARE_IID(IQRVObjectInfo, IID_IQRVObjectInfo);
 
 #ifndef RPC_E_DISCONNECTED
 // The answer of an interface method whose object server lost its content source.
@@ -51,6 +64,12 @@ class CQRVContentServer {
 
 class CQRVObjectServer {
  public:
+  virtual ~CQRVObjectServer() = default;
+  // A new, unsaved stand-alone object of the type in the server's project,
+  // with one reference. Only the object family can make objects: until it
+  // replaces this, the answer is E_NOTIMPL and no object.
+  virtual HRESULT NewObject(EnumQRVObjectType iType, int iSourceFlags, IQRVUserRuntime* ipUserRuntime,
+                            IQRVObjectInfo** oppObject);
   // The content server; throws the disconnection exception when there is none.
   CQRVContentServer* GetContentSource() const;
   // The repository's maximum object-name length; 0 or less: no limit.

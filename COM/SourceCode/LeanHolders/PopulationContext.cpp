@@ -3,6 +3,7 @@
 #include "KBase/Buffer.h"
 #include "KBase/Conversions.h"
 #include "LeanHolders/HolderErrors.h"
+#include "LeanHolders/IQRVPopulationStrategist.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/QRVIds.h"
 
@@ -855,3 +856,49 @@ HRESULT PopulationContextICQRVStrategist::GetNodeIdentifier(const wchar_t* ipOld
   HRESULT hr = mpStrategist->GetNodeIdentifier(ipOldKey, orNewKey);
   return hr > 0 ? S_OK : hr;
 }
+
+// --- adapter over a public caller's strategist ------------------------------------
+
+PopulationContextIQRVStrategist::PopulationContextIQRVStrategist(IQRVPopulationStrategist* ipStrategist)
+    : mpStrategist(ipStrategist) {
+  if (mpStrategist != nullptr) mpStrategist->AddRef();
+}
+
+PopulationContextIQRVStrategist::~PopulationContextIQRVStrategist() {
+  if (mpStrategist != nullptr) mpStrategist->Release();
+}
+
+EnumQRVPopulationStrategy PopulationContextIQRVStrategist::Ask(const KCOMShared::CQRVReferenceKey& irKey,
+                                                               bool iInternal) {
+  if (mErrorCode != 0 || mpStrategist == nullptr) return QrvPopulationDoNotCopy;
+  IQRVObjectReference* lpReference = nullptr;
+  HRESULT hr = irKey.GetObjectReference(&lpReference);
+  if (FAILED(hr)) {
+    mErrorCode = hr;
+    return QrvPopulationDoNotCopy;
+  }
+  if (hr == S_FALSE) {
+    if (lpReference != nullptr) lpReference->Release();
+    return QrvPopulationReserved;
+  }
+  EnumQRVPopulationStrategy lStrategy = QrvPopulationDoNotCopy;
+  hr = mpStrategist->Ask(lpReference, iInternal ? VARIANT_TRUE : VARIANT_FALSE, &lStrategy);
+  if (lpReference != nullptr) lpReference->Release();
+  if (FAILED(hr)) {
+    mErrorCode = hr;
+    return QrvPopulationDoNotCopy;
+  }
+  return lStrategy;
+}
+
+HRESULT PopulationContextIQRVStrategist::get_Strategist(KCOMShared::CQRVPopulationStrategist** oppStrategist) {
+  if (oppStrategist != nullptr) *oppStrategist = nullptr;
+  return S_FALSE;
+}
+
+HRESULT PopulationContextIQRVStrategist::GetKeyGenerationApproach(EnumQRVKeyGenerationApproach* opApproach) {
+  if (opApproach != nullptr) *opApproach = QRVKeyGenerationApproachReserved;
+  return S_FALSE;
+}
+
+HRESULT PopulationContextIQRVStrategist::GetNodeIdentifier(const wchar_t*, KBase::String&) { return S_FALSE; }

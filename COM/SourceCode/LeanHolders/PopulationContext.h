@@ -11,6 +11,8 @@
 #include "KBase/String.h"
 #include "LeanHolders/ReferenceKey.h"
 
+class IQRVPopulationStrategist;
+
 enum EnumPopulationContextFlags : int {
   POPULATION_CONTEXT_SUBTREE = 1,
   POPULATION_CONTEXT_TREE = 2,
@@ -207,4 +209,27 @@ class PopulationContextICQRVStrategist : public PopulationContext::Strategist {
  private:
   HRESULT mErrorCode = 0;
   KCOMShared::CQRVPopulationStrategist* mpStrategist;
+};
+
+// Hands the questions of a populate to the strategist a public caller
+// supplied, which sees each reference as a public object reference. Failures
+// are kept as in the internal adapter; the public strategist has no shared
+// strategist, key-generation approach or node identifiers to offer.
+class PopulationContextIQRVStrategist : public PopulationContext::Strategist {
+ public:
+  // Takes a reference on the strategist (may be null).
+  explicit PopulationContextIQRVStrategist(IQRVPopulationStrategist* ipStrategist);
+  ~PopulationContextIQRVStrategist() override;
+  PopulationContextIQRVStrategist(const PopulationContextIQRVStrategist&) = delete;
+  PopulationContextIQRVStrategist& operator=(const PopulationContextIQRVStrategist&) = delete;
+
+  EnumQRVPopulationStrategy Ask(const KCOMShared::CQRVReferenceKey& irKey, bool iInternal) override;
+  HRESULT get_Strategist(KCOMShared::CQRVPopulationStrategist** oppStrategist) override;
+  HRESULT GetKeyGenerationApproach(EnumQRVKeyGenerationApproach* opApproach) override;
+  HRESULT GetNodeIdentifier(const wchar_t* ipOldKey, KBase::String& orNewKey) override;
+  HRESULT GetErrorCode() const { return mErrorCode; }
+
+ private:
+  HRESULT mErrorCode = 0;
+  IQRVPopulationStrategist* mpStrategist;
 };

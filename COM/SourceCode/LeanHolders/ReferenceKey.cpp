@@ -1,7 +1,11 @@
 #include "LeanHolders/ReferenceKey.h"
 
+#include <new>
+
+#include "COM/OleAuto.h"
 #include "KBase/Conversions.h"
 #include "KHolder/Context.h"
+#include "LeanHolders/IQRVObjectReference.h"
 
 namespace KCOMShared {
 
@@ -62,6 +66,85 @@ void hGovernorIDs(KHolder::Context* ipContext, GUID& oID, GUID& oContainerID) {
   lpGovernor->Release();
 }
 }  // namespace
+
+namespace {
+// The public face handed to callers: read-only, since a change could not reach
+// the key it was made from.
+class KeyObjectReference final : public IQRVObjectReference {
+ public:
+  explicit KeyObjectReference(const StructQRVObjectReference& irKey) : mKey(irKey) {}
+
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    *ppvObject = nullptr;
+    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_IDispatch) &&
+        !InlineIsEqualGUID(riid, IID_IQRVObjectReference))
+      return E_NOINTERFACE;
+    *ppvObject = static_cast<IQRVObjectReference*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override {
+    const ULONG lRefs = --mRefs;
+    if (lRefs == 0) delete this;
+    return lRefs;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+  HRESULT get_ID(BSTR* opID) override { return hText(mKey.mID, opID); }
+  HRESULT get_Type(EnumQRVObjectType* opType) override { return hValue(mKey.mType, opType); }
+  HRESULT get_ProjectID(BSTR* opProjectID) override { return hText(mKey.mProjectID, opProjectID); }
+  HRESULT get_ContainerID(BSTR* opContainerID) override { return hText(mKey.mContainerID, opContainerID); }
+  HRESULT get_ContainerType(EnumQRVObjectType* opType) override { return hValue(mKey.mContainerType, opType); }
+  HRESULT get_Qualities(EnumQRVReferenceQualities* opQualities) override {
+    return hValue(static_cast<EnumQRVReferenceQualities>(mKey.mQualities), opQualities);
+  }
+  // A key carries no name or subtype.
+  HRESULT get_Name(BSTR* opName) override {
+    if (opName == nullptr) return E_POINTER;
+    *opName = SysAllocString(L"");
+    return *opName != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT get_SubType(EnumQRVSubTypes* opSubType) override {
+    return hValue(static_cast<EnumQRVSubTypes>(0), opSubType);
+  }
+  HRESULT put_ID(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_Type(EnumQRVObjectType) override { return E_NOTIMPL; }
+  HRESULT put_ProjectID(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_ContainerID(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_ContainerType(EnumQRVObjectType) override { return E_NOTIMPL; }
+  HRESULT put_Qualities(EnumQRVReferenceQualities) override { return E_NOTIMPL; }
+  HRESULT put_Name(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_SubType(EnumQRVSubTypes) override { return E_NOTIMPL; }
+
+ private:
+  template <class T>
+  static HRESULT hValue(T iValue, T* opValue) {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = iValue;
+    return S_OK;
+  }
+  static HRESULT hText(const GUID& irID, BSTR* opText) {
+    if (opText == nullptr) return E_POINTER;
+    *opText = SysAllocString(KBase::Guid2String(irID).c_str());
+    return *opText != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  ~KeyObjectReference() = default;
+
+  StructQRVObjectReference mKey;
+  ULONG mRefs = 1;
+};
+}  // namespace
+
+HRESULT CQRVReferenceKey::GetObjectReference(IQRVObjectReference** oppReference) const {
+  if (oppReference == nullptr) return E_POINTER;
+  *oppReference = nullptr;
+  if (mID == GUID_NULL) return S_FALSE;
+  *oppReference = new (std::nothrow) KeyObjectReference(*this);
+  return *oppReference != nullptr ? S_OK : E_OUTOFMEMORY;
+}
 
 bool CQRVReferenceKey::IsSelfReference(KHolder::Context* ipContext) const {
   GUID lID, lContainerID;

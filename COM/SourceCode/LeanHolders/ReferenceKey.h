@@ -7,6 +7,7 @@
 namespace KHolder {
 class Context;
 }
+class IQRVObjectReference;
 
 namespace KCOMShared {
 
@@ -28,6 +29,10 @@ class CQRVReferenceKey : public StructQRVObjectReference {
   void AssignContainer(const CQRVReferenceKey& irKey);
 
   bool IsEmbedded() const { return mContainerType != QrvTypeReserved; }
+
+  // A new public object reference holding a snapshot of this key; S_FALSE and
+  // null for a key that names no object.
+  HRESULT GetObjectReference(IQRVObjectReference** oppReference) const;
 
   // Context tests: each decides one quality group for the referring object.
   bool IsSelfReference(KHolder::Context* ipContext) const;

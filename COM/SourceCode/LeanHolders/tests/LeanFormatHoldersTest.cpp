@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
 #include "KBase/Buffer.h"
@@ -7,6 +10,7 @@
 #include "LeanHolders/FormatServices.h"
 #include "LeanHolders/LeanFormatHolders.h"
 #include "LeanHolders/LeanScalarHolders.h"
+#include "LeanHolders/ObjectServerServices.h"
 #include "LeanHolders/tests/Fakes.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
@@ -314,6 +318,177 @@ TEST_F(LeanFormatTest, JSONAndXMLForms) {
   ASSERT_EQ(lRead.ReadXML(nullptr, lContext, lNode, L"fmt"), S_OK);
   ASSERT_TRUE(lRead.HasFormat());
   EXPECT_TRUE(lRead.mpFormat->mValues == mSource.mpFormat->mValues);
+}
+
+// --- LeanFormat: a stand-alone copy from the object server ---------------------
+
+template <class Face>
+class Dispatched : public Fakes::Counted<Face> {
+ public:
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+class MadeValues : public Fakes::Counted<ICQRVPropertyGroupValue> {
+ public:
+  HRESULT SetAssignedItem(int iProperty, const wchar_t* ipValue) override {
+    if (FAILED(mResult)) return mResult;
+    mValues[iProperty] = ipValue;
+    return S_OK;
+  }
+  std::map<int, std::wstring> mValues;
+  HRESULT mResult = S_OK;
+};
+
+class MadeGroup : public Dispatched<IQRVPropertyGroup> {
+ public:
+  HRESULT QueryInterface(REFIID irIID, void** opp) override {
+    *opp = nullptr;
+    if (irIID != IID_ICQRVPropertyGroupValue || mpValues == nullptr) return E_NOINTERFACE;
+    *opp = mpValues;
+    mpValues->AddRef();
+    return S_OK;
+  }
+  MadeValues* mpValues = nullptr;
+};
+
+class MadeInternal : public Fakes::Counted<ICQRVFormat> {
+ public:
+  HRESULT get_FormatID(QRV_ID* opID) override { return *opID = mID, S_OK; }
+  HRESULT put_FormatID(const QRV_ID& irID) override { return mID = irID, S_OK; }
+  HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues*) override { return E_NOTIMPL; }
+  QRV_ID mID = GUID_NULL;
+};
+
+// The new format object, its faces kept apart so that each one's references
+// can be checked.
+class MadeFormat : public Dispatched<IQRVObjectInfo> {
+ public:
+  MadeFormat() { mGroup.mpValues = &mValues; }
+  HRESULT QueryInterface(REFIID irIID, void** opp) override {
+    *opp = nullptr;
+    IUnknown* lpFace = nullptr;
+    if (irIID == IID_IQRVFormat) lpFace = &mPublic;
+    if (irIID == IID_ICQRVFormat && mHasInternal) lpFace = &mInternal;
+    if (lpFace == nullptr) return E_NOINTERFACE;
+    lpFace->AddRef();
+    *opp = lpFace;
+    return S_OK;
+  }
+  HRESULT get_PropertySets(IQRVPropertyGroup** opp) override {
+    *opp = nullptr;
+    if (FAILED(mPropertySetsResult)) return mPropertySetsResult;
+    if (mHasGroup) {
+      *opp = &mGroup;
+      mGroup.AddRef();
+    }
+    return S_OK;
+  }
+  long References() const { return mRefs + mGroup.mRefs + mValues.mRefs + mInternal.mRefs + mPublic.mRefs; }
+
+  MadeValues mValues;
+  MadeGroup mGroup;
+  MadeInternal mInternal;
+  Dispatched<IQRVFormat> mPublic;
+  bool mHasGroup = true;
+  bool mHasInternal = true;
+  HRESULT mPropertySetsResult = S_OK;
+};
+
+class FormatServer : public CQRVObjectServer {
+ public:
+  HRESULT NewObject(EnumQRVObjectType iType, int iFlags, IQRVUserRuntime* ipRuntime, IQRVObjectInfo** opp) override {
+    mAsked = true;
+    mType = iType;
+    mFlags = iFlags;
+    mpRuntime = ipRuntime;
+    *opp = nullptr;
+    if (FAILED(mResult)) return mResult;
+    *opp = &mMade;
+    mMade.AddRef();
+    return S_OK;
+  }
+  MadeFormat mMade;
+  HRESULT mResult = S_OK;
+  bool mAsked = false;
+  EnumQRVObjectType mType = QrvTypeReserved;
+  int mFlags = 0;
+  IQRVUserRuntime* mpRuntime = reinterpret_cast<IQRVUserRuntime*>(1);
+};
+
+class ServedObject : public FakeObject {
+ public:
+  ServedObject() : FakeObject(MakeID(1), QrvTypeProject, MakeID(2)) {}
+  CQRVObjectServer* GetSource() override { return mpSource; }
+  CQRVObjectServer* mpSource = nullptr;
+};
+
+class LeanFormatCopyTest : public LeanFormatTest {
+ protected:
+  LeanFormatCopyTest() : mServedContext(&mServed) { mServed.mpSource = &mServer; }
+  ServedObject mServed;
+  FakeContext mServedContext;
+  FormatServer mServer;
+};
+
+TEST_F(LeanFormatCopyTest, NewFormatObjectTakesThePropertiesAndTheId) {
+  MakeSource();
+  CComPtr<IQRVFormat> lMade;
+  ASSERT_EQ(mSource.get_Format(&mServedContext, &lMade), S_OK);
+  EXPECT_EQ(mServedContext.mRightsAsked, 4);
+  EXPECT_EQ(lMade.p, static_cast<IQRVFormat*>(&mServer.mMade.mPublic));
+  EXPECT_EQ(mServer.mType, QrvTypeFormat);
+  EXPECT_EQ(mServer.mFlags, QrvSourceDoNotCache);
+  EXPECT_EQ(mServer.mpRuntime, nullptr);
+  EXPECT_EQ(mServer.mMade.mValues.mValues, mSource.mpFormat->mValues.mValues);
+  EXPECT_EQ(mServer.mMade.mInternal.mID, MakeID(0xF0));
+  lMade.Release();
+  EXPECT_EQ(mServer.mMade.References(), 0);
+}
+
+TEST_F(LeanFormatCopyTest, WithoutFormatNoObjectIsMade) {
+  IQRVFormat* lpMade = reinterpret_cast<IQRVFormat*>(1);
+  EXPECT_EQ(mSource.get_FormatNS(&mServedContext, &lpMade), S_OK);
+  EXPECT_EQ(lpMade, nullptr);
+  EXPECT_FALSE(mServer.mAsked);
+}
+
+TEST_F(LeanFormatCopyTest, FailuresAnswerTheirCodeAndReleaseEverything) {
+  struct Case {
+    const char* mName;
+    void (*mBreak)(FormatServer&, ServedObject&, FakeContext&);
+    HRESULT mExpected;
+  };
+  const Case lCases[] = {
+      {"read access refused", [](FormatServer&, ServedObject&, FakeContext& c) { c.mRefusedRights = 4; },
+       E_ACCESSDENIED},
+      {"no source", [](FormatServer&, ServedObject& o, FakeContext&) { o.mpSource = nullptr; }, RPC_E_DISCONNECTED},
+      {"object not made", [](FormatServer& s, ServedObject&, FakeContext&) { s.mResult = E_OUTOFMEMORY; },
+       E_OUTOFMEMORY},
+      {"property sets fail", [](FormatServer& s, ServedObject&, FakeContext&) { s.mMade.mPropertySetsResult = E_FAIL; },
+       E_FAIL},
+      {"no property sets", [](FormatServer& s, ServedObject&, FakeContext&) { s.mMade.mHasGroup = false; },
+       E_NOINTERFACE},
+      {"property sets without values face",
+       [](FormatServer& s, ServedObject&, FakeContext&) { s.mMade.mGroup.mpValues = nullptr; }, E_NOINTERFACE},
+      {"copy fails", [](FormatServer& s, ServedObject&, FakeContext&) { s.mMade.mValues.mResult = E_INVALIDARG; },
+       E_INVALIDARG},
+      {"no internal format face", [](FormatServer& s, ServedObject&, FakeContext&) { s.mMade.mHasInternal = false; },
+       E_NOINTERFACE},
+  };
+  MakeSource();
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    FormatServer lServer;
+    ServedObject lServed;
+    FakeContext lContext(&lServed);
+    lServed.mpSource = &lServer;
+    c.mBreak(lServer, lServed, lContext);
+    IQRVFormat* lpMade = reinterpret_cast<IQRVFormat*>(1);
+    EXPECT_EQ(mSource.get_Format(&lContext, &lpMade), c.mExpected);
+    EXPECT_EQ(lpMade, nullptr);
+    EXPECT_EQ(lServer.mMade.References(), 0);
+    EXPECT_EQ(lServed.mRefs, 0);
+  }
 }
 
 }  // namespace

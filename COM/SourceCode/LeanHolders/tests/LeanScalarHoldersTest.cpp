@@ -319,4 +319,87 @@ TEST(ScalarHolders, StringsLiveInTheOwnersBufferAndPopulateCopiesTheText) {
   lpBuffer->Delete();
 }
 
+// A value other than the empty one for each holder kept in place in a list.
+template <class Holder>
+struct Sample;
+template <>
+struct Sample<LeanInteger> {
+  static int Value() { return -42; }
+};
+template <>
+struct Sample<LeanBoolean> {
+  static bool Value() { return true; }
+};
+template <>
+struct Sample<LeanDouble> {
+  static double Value() { return 2.5; }
+};
+template <>
+struct Sample<LeanId> {
+  static QRV_ID Value() { return MakeID(0x77); }
+};
+
+template <class Holder>
+class ValueListItems : public ::testing::Test {};
+using ValueHolders = ::testing::Types<LeanInteger, LeanBoolean, LeanDouble, LeanId>;
+TYPED_TEST_SUITE(ValueListItems, ValueHolders);
+
+TYPED_TEST(ValueListItems, ItemsAreMadeInPlaceAndHandTheirValueToClients) {
+  using Member = typename TypeParam::MemberType;
+  TypeParam lItem(Sample<TypeParam>::Value());
+  TypeParam::CreateVectorItem(lItem, nullptr);
+  EXPECT_TRUE(lItem == TypeParam());
+
+  TypeParam::CreateVectorItem(lItem, Sample<TypeParam>::Value(), nullptr);
+  TypeParam::DeleteVectorItem(lItem, nullptr);
+  EXPECT_EQ(&TypeParam::AsLeanHolder(lItem), &lItem);
+  Member lValue{};
+  EXPECT_EQ(lItem.GetAsMember(&lValue), S_OK);
+  EXPECT_TRUE(lValue == Sample<TypeParam>::Value());
+  EXPECT_EQ(lItem.GetAsMember(nullptr), E_POINTER);
+}
+
+class StringListItems : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) mpBuffer = KBase::CreateBuffer(1, 1, 4096, false);
+  }
+  void TearDown() override {
+    if (mpBuffer != nullptr) mpBuffer->Delete();
+  }
+  KBase::Buffer* mpBuffer = nullptr;
+};
+
+TEST_P(StringListItems, ItemsComeFromTheBufferOrTheHeapAndOnlyHeapItemsAreFreed) {
+  wchar_t lText[] = L"list item";
+  LeanString* lpItem = nullptr;
+  LeanString::CreateVectorItem(lpItem, lText, mpBuffer);
+  ASSERT_NE(lpItem, nullptr);
+  EXPECT_EQ(&LeanString::AsLeanHolder(lpItem), lpItem);
+  BSTR lValue = nullptr;
+  ASSERT_EQ(lpItem->GetAsMember(&lValue), S_OK);
+  ASSERT_NE(lValue, nullptr);
+  EXPECT_NE(lValue, lpItem->Get());
+  EXPECT_STREQ(lValue, L"list item");
+  SysFreeString(lValue);
+  LeanString::DeleteVectorItem(lpItem, mpBuffer);
+  EXPECT_EQ(lpItem == nullptr, mpBuffer == nullptr);
+
+  LeanString* lpEmpty = nullptr;
+  LeanString::CreateVectorItem(lpEmpty, mpBuffer);
+  ASSERT_NE(lpEmpty, nullptr);
+  lValue = SysAllocString(L"stale");
+  BSTR lStale = lValue;
+  EXPECT_EQ(lpEmpty->GetAsMember(&lValue), S_OK);
+  EXPECT_EQ(lValue, nullptr);
+  SysFreeString(lStale);
+  EXPECT_EQ(lpEmpty->GetAsMember(nullptr), E_POINTER);
+  LeanString::DeleteVectorItem(lpEmpty, mpBuffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StringListItems, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Buffer" : "Heap");
+                         });
+
 }  // namespace

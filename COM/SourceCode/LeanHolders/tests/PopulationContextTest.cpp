@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "COM/OleAuto.h"
+#include "KBase/Conversions.h"
+#include "LeanHolders/IQRVPopulationStrategist.h"
 #include "LeanHolders/PopulationContext.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "LeanHolders/tests/Fakes.h"
@@ -567,6 +570,165 @@ TEST_F(PopulateTest, FailingStrategistIsKeptAndAskedNoMore) {
   EXPECT_EQ(lAdapter.Ask(lKey, false), QrvPopulationDoNotCopy);
   EXPECT_EQ(lShared.mAsked, 1);
   EXPECT_EQ(lAdapter.GetErrorCode(), E_FAIL);
+}
+
+// What a public strategist sees of one reference.
+struct SeenReference {
+  KBase::String mID;
+  EnumQRVObjectType mType = QrvTypeReserved;
+  KBase::String mContainerID;
+  VARIANT_BOOL mInternal = 0;
+};
+
+KBase::String TakeText(BSTR iText) {
+  KBase::String lText(iText != nullptr ? iText : L"");
+  SysFreeString(iText);
+  return lText;
+}
+
+class PublicStrategist : public Counted<IQRVPopulationStrategist> {
+ public:
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT Ask(IQRVObjectReference* ipReference, VARIANT_BOOL iInternal, EnumQRVPopulationStrategy* op) override {
+    SeenReference lSeen;
+    BSTR lText = nullptr;
+    EXPECT_EQ(ipReference->get_ID(&lText), S_OK);
+    lSeen.mID = TakeText(lText);
+    EXPECT_EQ(ipReference->get_Type(&lSeen.mType), S_OK);
+    EXPECT_EQ(ipReference->get_ContainerID(&lText), S_OK);
+    lSeen.mContainerID = TakeText(lText);
+    lSeen.mInternal = iInternal;
+    mSeen.push_back(lSeen);
+    *op = mAnswer;
+    return mAskResult;
+  }
+  EnumQRVPopulationStrategy mAnswer = QrvPopulationCopy;
+  HRESULT mAskResult = S_OK;
+  std::vector<SeenReference> mSeen;
+};
+
+struct PublicAskCase {
+  const char* mName;
+  EnumQRVPopulationStrategy mAnswer;
+  HRESULT mAskResult;
+  bool mInternal;
+  EnumQRVPopulationStrategy mExpected;
+  HRESULT mExpectedError;
+};
+
+class PublicStrategistAsk : public ::testing::TestWithParam<PublicAskCase> {};
+
+TEST_P(PublicStrategistAsk, AnswersWhatTheCallerChoseAndKeepsItsFailure) {
+  const PublicAskCase& c = GetParam();
+  PublicStrategist lPublic;
+  lPublic.mAnswer = c.mAnswer;
+  lPublic.mAskResult = c.mAskResult;
+  {
+    PopulationContextIQRVStrategist lAdapter(&lPublic);
+    CQRVReferenceKey lKey(MakeID(50), kMetric, MakeID(1), kReport, MakeID(0x9001), QrvReferenceStrong);
+    EXPECT_EQ(lAdapter.Ask(lKey, c.mInternal), c.mExpected);
+    EXPECT_EQ(lAdapter.GetErrorCode(), c.mExpectedError);
+    ASSERT_EQ(lPublic.mSeen.size(), 1u);
+    EXPECT_EQ(lPublic.mSeen[0].mID, KBase::Guid2String(MakeID(50)));
+    EXPECT_EQ(lPublic.mSeen[0].mType, kMetric);
+    EXPECT_EQ(lPublic.mSeen[0].mContainerID, KBase::Guid2String(MakeID(1)));
+    EXPECT_EQ(lPublic.mSeen[0].mInternal, c.mInternal ? VARIANT_TRUE : VARIANT_FALSE);
+  }
+  EXPECT_EQ(lPublic.mRefs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PublicStrategistAsk,
+    ::testing::Values(PublicAskCase{"External", QrvPopulationCopy, S_OK, false, QrvPopulationCopy, 0},
+                      PublicAskCase{"Internal", QrvPopulationEmbed, S_OK, true, QrvPopulationEmbed, 0},
+                      PublicAskCase{"PositiveResult", QrvPopulationSetToNull, S_FALSE, false,
+                                    QrvPopulationSetToNull, 0},
+                      PublicAskCase{"Failure", QrvPopulationCopy, E_FAIL, true, QrvPopulationDoNotCopy, E_FAIL}),
+    [](const ::testing::TestParamInfo<PublicAskCase>& i) { return std::string(i.param.mName); });
+
+TEST(PublicStrategistAdapter, AfterAFailureTheCallerIsNotAskedAgain) {
+  PublicStrategist lPublic;
+  lPublic.mAskResult = E_FAIL;
+  PopulationContextIQRVStrategist lAdapter(&lPublic);
+  EXPECT_EQ(lAdapter.Ask(CQRVReferenceKey(MakeID(50), kFilter, MakeID(0x9001), 0), false), QrvPopulationDoNotCopy);
+  lPublic.mAskResult = S_OK;
+  EXPECT_EQ(lAdapter.Ask(CQRVReferenceKey(MakeID(51), kFilter, MakeID(0x9001), 0), false), QrvPopulationDoNotCopy);
+  ASSERT_EQ(lPublic.mSeen.size(), 1u);
+  EXPECT_EQ(lPublic.mSeen[0].mID, KBase::Guid2String(MakeID(50)));
+  EXPECT_EQ(lAdapter.GetErrorCode(), E_FAIL);
+}
+
+TEST(PublicStrategistAdapter, KeyNamingNoObjectIsNotOfferedToTheCaller) {
+  PublicStrategist lPublic;
+  PopulationContextIQRVStrategist lAdapter(&lPublic);
+  EXPECT_EQ(lAdapter.Ask(CQRVReferenceKey(), true), QrvPopulationReserved);
+  EXPECT_TRUE(lPublic.mSeen.empty());
+  EXPECT_EQ(lAdapter.GetErrorCode(), 0);
+}
+
+TEST(PublicStrategistAdapter, OffersNothingBesidesItsAnswers) {
+  PublicStrategist lPublic;
+  for (IQRVPopulationStrategist* lpStrategist : {static_cast<IQRVPopulationStrategist*>(&lPublic),
+                                                 static_cast<IQRVPopulationStrategist*>(nullptr)}) {
+    PopulationContextIQRVStrategist lAdapter(lpStrategist);
+    KCOMShared::CQRVPopulationStrategist* lpShared = reinterpret_cast<KCOMShared::CQRVPopulationStrategist*>(&lPublic);
+    EXPECT_EQ(lAdapter.get_Strategist(&lpShared), S_FALSE);
+    EXPECT_EQ(lpShared, nullptr);
+    auto lApproach = static_cast<EnumQRVKeyGenerationApproach>(5);
+    EXPECT_EQ(lAdapter.GetKeyGenerationApproach(&lApproach), S_FALSE);
+    EXPECT_EQ(lApproach, QRVKeyGenerationApproachReserved);
+    EXPECT_EQ(lAdapter.GetKeyGenerationApproach(nullptr), S_FALSE);
+    KBase::String lNode(L"N1");
+    EXPECT_EQ(lAdapter.GetNodeIdentifier(L"N1", lNode), S_FALSE);
+    EXPECT_EQ(lNode, L"N1");
+  }
+  PopulationContextIQRVStrategist lWithout(nullptr);
+  EXPECT_EQ(lWithout.Ask(CQRVReferenceKey(MakeID(50), kFilter, MakeID(0x9001), 0), false), QrvPopulationDoNotCopy);
+  EXPECT_EQ(lWithout.GetErrorCode(), 0);
+}
+
+TEST_F(PopulateTest, PublicStrategistDecidesEmbeddedReferences) {
+  PublicStrategist lPublic;
+  lPublic.mAnswer = QrvPopulationEmbedIdentical;
+  {
+    PopulationContextIQRVStrategist lAdapter(&lPublic);
+    PopulationContext* lpContext = Make(0, POPULATION_CONTEXT_TREE, QrvPopulationAsk, QrvPopulationDoNotCopy, &lAdapter);
+    GUID lID = mEmbedded.mID;
+    int lQualities = QrvQualitiesEmbedded;
+    EXPECT_EQ(lpContext->MapReferenceID(lID, kMetric, lQualities), S_OK);
+    EXPECT_EQ(lID, mEmbedded.mID);
+    EXPECT_TRUE(lpContext->HasEmbeddedToCopy());
+    ASSERT_FALSE(lPublic.mSeen.empty());
+    EXPECT_EQ(lPublic.mSeen.back().mID, KBase::Guid2String(mEmbedded.mID));
+    EXPECT_EQ(lPublic.mSeen.back().mInternal, VARIANT_TRUE);
+  }
+  EXPECT_EQ(lPublic.mRefs, 0);
+}
+
+TEST(ReferenceKeyObjectReference, ShowsTheKeyAndCannotBeChanged) {
+  const CQRVReferenceKey lKey(MakeID(7), kMetric, MakeID(8), kReport, MakeID(9), QrvReferenceWeak);
+  IQRVObjectReference* lpReference = nullptr;
+  ASSERT_EQ(lKey.GetObjectReference(&lpReference), S_OK);
+  ASSERT_NE(lpReference, nullptr);
+  BSTR lText = nullptr;
+  EXPECT_EQ(lpReference->get_ProjectID(&lText), S_OK);
+  EXPECT_EQ(TakeText(lText), KBase::Guid2String(MakeID(9)));
+  EnumQRVObjectType lType = QrvTypeReserved;
+  EXPECT_EQ(lpReference->get_ContainerType(&lType), S_OK);
+  EXPECT_EQ(lType, kReport);
+  EnumQRVReferenceQualities lQualities = QrvReferenceNoQualities;
+  EXPECT_EQ(lpReference->get_Qualities(&lQualities), S_OK);
+  EXPECT_EQ(lQualities, QrvReferenceWeak);
+  EXPECT_EQ(lpReference->put_Type(kFilter), E_NOTIMPL);
+  EXPECT_EQ(lpReference->get_ID(nullptr), E_POINTER);
+  IQRVObjectReference* lpAgain = nullptr;
+  EXPECT_EQ(lpReference->QueryInterface(&lpAgain), S_OK);
+  EXPECT_EQ(lpAgain, lpReference);
+  lpAgain->Release();
+  lpReference->Release();
+
+  EXPECT_EQ(CQRVReferenceKey().GetObjectReference(&lpReference), S_FALSE);
+  EXPECT_EQ(lpReference, nullptr);
 }
 
 }  // namespace
