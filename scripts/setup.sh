@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ lld ccache python3 pkg-config
+pkgs=(cmake ninja-build g++ lld ccache python3 pkg-config clang libclang-rt-14-dev
       libjsoncpp-dev libxml2-dev libssl-dev zlib1g-dev libicu-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
