@@ -1,6 +1,5 @@
 // The XML context over the platform DOM.
 #include <map>
-#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -8,6 +7,7 @@
 
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
+#include "COM/AtlStaticFactory.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
@@ -467,58 +467,24 @@ class CXMLContext : public ICQRVXMLContext, public CComObjectRootEx_NoLock<CComM
   std::vector<CComPtr<IDispatch>> mPending;
 };
 
-class CContextFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  // A process-wide object: counting would serve no one.
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* ipOuter, REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (ipOuter != nullptr) return CLASS_E_NOAGGREGATION;
-    CComObject<CXMLContext>* pContext = nullptr;
-    HRESULT hr = CComObject<CXMLContext>::CreateInstance(&pContext);
-    if (FAILED(hr)) return hr;
-    pContext->AddRef();
-    hr = pContext->QueryInterface(riid, ppv);
-    pContext->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
+HRESULT hCreateContext(REFIID riid, void** ppv) {
+  CComObject<CXMLContext>* pContext = nullptr;
+  HRESULT hr = CComObject<CXMLContext>::CreateInstance(&pContext);
+  if (FAILED(hr)) return hr;
+  pContext->AddRef();
+  hr = pContext->QueryInterface(riid, ppv);
+  pContext->Release();
+  return hr;
+}
 
-CContextFactory gFactory;
-std::mutex gRegisterGuard;
-DWORD gCookie = 0;
-bool gRegistered = false;
+CStaticClassFactory gFactory(&hCreateContext);
 
 }  // namespace
 
 namespace XMLContext {
 
-HRESULT RegisterClassObjects() {
-  std::lock_guard<std::mutex> lock(gRegisterGuard);
-  if (gRegistered) return S_OK;
-  HRESULT hr =
-      CoRegisterClassObject(CLSID_QRVXMLContext, &gFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &gCookie);
-  if (SUCCEEDED(hr)) gRegistered = true;
-  return hr;
-}
+HRESULT RegisterClassObjects() { return gFactory.Register(CLSID_QRVXMLContext); }
 
-void RevokeClassObjects() {
-  std::lock_guard<std::mutex> lock(gRegisterGuard);
-  if (!gRegistered) return;
-  CoRevokeClassObject(gCookie);
-  gRegistered = false;
-}
+void RevokeClassObjects() { gFactory.Revoke(); }
 
 }  // namespace XMLContext

@@ -22,6 +22,7 @@
 
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
+#include "COM/AtlStaticFactory.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
@@ -783,38 +784,16 @@ HRESULT CNodeOps::hOwnerDocument(IXMLDOMDocument** oppDocument) {
 
 // --- Creation by class id --------------------------------------------------
 
-class CDocumentFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  // A process-wide object: counting would serve no one.
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* ipOuter, REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (ipOuter != nullptr) return CLASS_E_NOAGGREGATION;
-    IXMLDOMDocument2* pDoc = nullptr;
-    HRESULT hr = XMLDOM::CreateDocument(&pDoc);
-    if (FAILED(hr)) return hr;
-    hr = pDoc->QueryInterface(riid, ppv);
-    pDoc->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
+HRESULT hCreateDocument(REFIID riid, void** ppv) {
+  IXMLDOMDocument2* pDoc = nullptr;
+  HRESULT hr = XMLDOM::CreateDocument(&pDoc);
+  if (FAILED(hr)) return hr;
+  hr = pDoc->QueryInterface(riid, ppv);
+  pDoc->Release();
+  return hr;
+}
 
-CDocumentFactory gFactory;
-std::mutex gRegisterGuard;
-DWORD gCookie = 0;
-bool gRegistered = false;
+CStaticClassFactory gFactory(&hCreateDocument);
 
 }  // namespace
 
@@ -833,21 +812,11 @@ HRESULT CreateDocument(IXMLDOMDocument2** oppDocument) {
 }
 
 HRESULT RegisterClassObjects() {
-  std::lock_guard<std::mutex> lock(gRegisterGuard);
-  if (gRegistered) return S_OK;
   hInitLibrary();
-  HRESULT hr = CoRegisterClassObject(CLSID_XercesXMLDOMDocument, &gFactory, CLSCTX_INPROC_SERVER,
-                                     REGCLS_MULTIPLEUSE, &gCookie);
-  if (SUCCEEDED(hr)) gRegistered = true;
-  return hr;
+  return gFactory.Register(CLSID_XercesXMLDOMDocument);
 }
 
-void RevokeClassObjects() {
-  std::lock_guard<std::mutex> lock(gRegisterGuard);
-  if (!gRegistered) return;
-  CoRevokeClassObject(gCookie);
-  gRegistered = false;
-}
+void RevokeClassObjects() { gFactory.Revoke(); }
 
 HRESULT VariantToXMLText(const VARIANT& irValue, BSTR* opText) {
   if (opText == nullptr) return E_POINTER;

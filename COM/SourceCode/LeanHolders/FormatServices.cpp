@@ -1,6 +1,8 @@
 #include "LeanHolders/FormatServices.h"
 
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "COM/Atl.h"
 #include "KBase/Conversions.h"
@@ -89,7 +91,12 @@ HRESULT CQRVFormatPropertyValues::ReadXML(ICQRVXMLContext* ipContext, IDispatch*
   return S_OK;
 }
 
-void CQRVFormatPropertyValues::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+namespace LeanFormatJSON {
+
+// Writes `"name":[{"k":K,"v":V},...]`; each holder renders its own value text
+// (quoted string, number), so only that part differs between them.
+void WriteKeyedArray(KBase::String& ioOut, const wchar_t* ipName, bool iFirst,
+                     const std::vector<std::pair<int, KBase::String>>& irEntries) {
   if (!iFirst) ioOut += L',';
   if (ipName != nullptr) {
     ioOut += L'"';
@@ -98,16 +105,30 @@ void CQRVFormatPropertyValues::WriteJSON(KBase::String& ioOut, const wchar_t* ip
   }
   ioOut += L'[';
   bool lFirst = true;
-  for (const auto& lr : mValues) {
+  for (const auto& lr : irEntries) {
     if (!lFirst) ioOut += L',';
     lFirst = false;
     ioOut += L"{\"k\":";
     ioOut += KBase::ToDecimalWString(lr.first);
-    ioOut += L",\"v\":\"";
-    KCOMShared::AppendJSONEscaped(ioOut, lr.second.c_str());
-    ioOut += L"\"}";
+    ioOut += L",\"v\":";
+    ioOut += lr.second;
+    ioOut += L'}';
   }
   ioOut += L']';
+}
+
+}  // namespace LeanFormatJSON
+
+void CQRVFormatPropertyValues::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
+  std::vector<std::pair<int, KBase::String>> lEntries;
+  lEntries.reserve(mValues.size());
+  for (const auto& lr : mValues) {
+    KBase::String lText(1, L'"');
+    KCOMShared::AppendJSONEscaped(lText, lr.second.c_str());
+    lText += L'"';
+    lEntries.emplace_back(lr.first, std::move(lText));
+  }
+  LeanFormatJSON::WriteKeyedArray(ioOut, ipName, iFirst, lEntries);
 }
 
 // --- CQRVLightFormat -------------------------------------------------------------------

@@ -136,3 +136,10 @@ class CQRVLightFormat : public ICQRVFormat {
   CQRVObjectServer* mpPropertySource = nullptr;
   ULONG mRefs = 0;
 };
+
+// Writes "name":[{"k":key,"v":value},...] for keyed values whose texts the
+// caller has already formed; shared by the format values and import control.
+namespace LeanFormatJSON {
+void WriteKeyedArray(KBase::String& ioOut, const wchar_t* ipName, bool iFirst,
+                     const std::vector<std::pair<int, KBase::String>>& irEntries);
+}  // namespace LeanFormatJSON

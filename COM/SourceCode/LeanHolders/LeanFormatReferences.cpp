@@ -1,6 +1,8 @@
 #include "LeanHolders/LeanFormatReferences.h"
 
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -341,22 +343,9 @@ HRESULT LeanImportControl::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipPare
 }
 
 void LeanImportControl::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
-  if (!iFirst) ioOut += L',';
-  if (ipName != nullptr) {
-    ioOut += L'"';
-    ioOut += ipName;
-    ioOut += L"\":";
-  }
-  ioOut += L'[';
-  bool lFirst = true;
-  for (const auto& lr : mImportControlTypeToValueMap) {
-    if (!lFirst) ioOut += L',';
-    lFirst = false;
-    ioOut += L"{\"k\":";
-    ioOut += KBase::ToDecimalWString(lr.first);
-    ioOut += L",\"v\":";
-    ioOut += KBase::ToDecimalWString(lr.second);
-    ioOut += L'}';
-  }
-  ioOut += L']';
+  std::vector<std::pair<int, KBase::String>> lEntries;
+  lEntries.reserve(mImportControlTypeToValueMap.size());
+  for (const auto& lr : mImportControlTypeToValueMap)
+    lEntries.emplace_back(lr.first, KBase::ToDecimalWString(lr.second));
+  LeanFormatJSON::WriteKeyedArray(ioOut, ipName, iFirst, lEntries);
 }

@@ -65,6 +65,31 @@ HRESULT hGetGovernor(KHolder::Context* ipContext, Governor& orGovernor) {
   return orGovernor.mpInfo != nullptr ? S_OK : E_UNEXPECTED;
 }
 
+// The opening of most accessors: a required out pointer, emptied first, and a
+// required context.
+template <class T>
+HRESULT hBegin(T* opValue, const T& irEmpty, KHolder::Context* ipContext) {
+  if (opValue == nullptr) return E_POINTER;
+  *opValue = irEmpty;
+  return ipContext != nullptr ? S_OK : E_INVALIDARG;
+}
+
+// The state checks named by iChecks, then the governor: the opening of every
+// guarded accessor.
+HRESULT hCheckedGovernor(KHolder::Context* ipContext, int iChecks, Governor& orGovernor) {
+  HRESULT hr = ipContext->HolderContextChecks(iChecks);
+  if (FAILED(hr)) return hr;
+  return hGetGovernor(ipContext, orGovernor);
+}
+
+// The read right is asked only of strings whose checks include access.
+HRESULT hCheckRead(KHolder::Context* ipContext, int iAspects) {
+  if ((iAspects & QrvMultilingualStringChecksBitmask) != 1) return S_OK;
+  return ipContext->HolderContextCheckAccess(kRead, true, true);
+}
+
+HRESULT hCheckWrite(KHolder::Context* ipContext) { return ipContext->HolderContextCheckAccess(kWrite, true, true); }
+
 HRESULT hToBSTR(const wchar_t* ipText, size_t iLength, BSTR* opOut) {
   *opOut = SysAllocStringLen(ipText, static_cast<UINT>(iLength));
   return *opOut != nullptr ? S_OK : E_OUTOFMEMORY;
@@ -196,13 +221,8 @@ HRESULT hKeyText(const LeanMultilingualString::KeyVector* ipKey, bool iHex, BSTR
 // Reading
 
 HRESULT LeanMultilingualString::get_Translation(KHolder::Context* ipContext, int iLocale, BSTR* opTranslation) {
-  if (opTranslation == nullptr) return E_POINTER;
-  *opTranslation = nullptr;
-  if (ipContext == nullptr) return E_INVALIDARG;
-  if ((mAspects & QrvMultilingualStringChecksBitmask) == 1) {
-    HRESULT hr = ipContext->HolderContextCheckAccess(kRead, true, true);
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = hBegin(opTranslation, BSTR(nullptr), ipContext); FAILED(hr)) return hr;
+  if (HRESULT hr = hCheckRead(ipContext, mAspects); FAILED(hr)) return hr;
   return get_TranslationNS(ipContext, iLocale, nullptr, opTranslation);
 }
 
@@ -216,14 +236,10 @@ HRESULT LeanMultilingualString::get_EffectiveTranslation(KHolder::Context* ipCon
 
 HRESULT LeanMultilingualString::get_TranslationNS(KHolder::Context* ipContext, int iLocale,
                                                   CQRVUserRuntime* ipUserRuntime, BSTR* opTranslation) {
-  if (opTranslation == nullptr) return E_POINTER;
-  *opTranslation = nullptr;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opTranslation, BSTR(nullptr), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     const KBase::String& lText = iLocale == QrvLocaleEffective
                                      ? GetEffectiveTranslation(lGovernor.mpInfo, ipUserRuntime)
@@ -233,14 +249,10 @@ HRESULT LeanMultilingualString::get_TranslationNS(KHolder::Context* ipContext, i
 }
 
 HRESULT LeanMultilingualString::get_TranslationNV(KHolder::Context* ipContext, int iLocale, BSTR* opTranslation) {
-  if (opTranslation == nullptr) return E_POINTER;
-  *opTranslation = nullptr;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opTranslation, BSTR(nullptr), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     return hToBSTR(GetTranslationNV(EvaluateLocale(lGovernor.mpInfo, iLocale, false)), opTranslation);
   });
@@ -248,26 +260,17 @@ HRESULT LeanMultilingualString::get_TranslationNV(KHolder::Context* ipContext, i
 
 HRESULT LeanMultilingualString::get_HasTranslation(KHolder::Context* ipContext, int iLocale,
                                                    VARIANT_BOOL* opHasTranslation) {
-  if (opHasTranslation == nullptr) return E_POINTER;
-  *opHasTranslation = VARIANT_FALSE;
-  if (ipContext == nullptr) return E_INVALIDARG;
-  if ((mAspects & QrvMultilingualStringChecksBitmask) == 1) {
-    HRESULT hr = ipContext->HolderContextCheckAccess(kRead, true, true);
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = hBegin(opHasTranslation, VARIANT_BOOL(VARIANT_FALSE), ipContext); FAILED(hr)) return hr;
+  if (HRESULT hr = hCheckRead(ipContext, mAspects); FAILED(hr)) return hr;
   return get_HasTranslationNS(ipContext, iLocale, nullptr, opHasTranslation);
 }
 
 HRESULT LeanMultilingualString::get_HasTranslationNS(KHolder::Context* ipContext, int iLocale,
                                                      CQRVUserRuntime* ipUserRuntime, VARIANT_BOOL* opHasTranslation) {
-  if (opHasTranslation == nullptr) return E_POINTER;
-  *opHasTranslation = VARIANT_FALSE;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opHasTranslation, VARIANT_BOOL(VARIANT_FALSE), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     bool lHas = iLocale == QrvLocaleEffective ? HasEffectiveTranslation(lGovernor.mpInfo, ipUserRuntime)
                                               : HasTranslation(lGovernor.mpInfo, iLocale);
@@ -283,9 +286,7 @@ HRESULT LeanMultilingualString::get_HasTranslationNV(KHolder::Context*, int iLoc
 }
 
 HRESULT LeanMultilingualString::get_PrimaryLocale(KHolder::Context* ipContext, int* opLocale) {
-  if (opLocale == nullptr) return E_POINTER;
-  *opLocale = QrvLocaleReserved;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opLocale, int(QrvLocaleReserved), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
     Governor lGovernor;
     HRESULT hr = hGetGovernor(ipContext, lGovernor);
@@ -296,9 +297,7 @@ HRESULT LeanMultilingualString::get_PrimaryLocale(KHolder::Context* ipContext, i
 }
 
 HRESULT LeanMultilingualString::get_EffectiveLocale(KHolder::Context* ipContext, int* opLocale) {
-  if (opLocale == nullptr) return E_POINTER;
-  *opLocale = QrvLocaleReserved;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opLocale, int(QrvLocaleReserved), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
     Governor lGovernor;
     HRESULT hr = hGetGovernor(ipContext, lGovernor);
@@ -313,13 +312,8 @@ HRESULT LeanMultilingualString::get_EffectiveLocale(KHolder::Context* ipContext,
 }
 
 HRESULT LeanMultilingualString::get_TranslationCount(KHolder::Context* ipContext, int* opCount) {
-  if (opCount == nullptr) return E_POINTER;
-  *opCount = 0;
-  if (ipContext == nullptr) return E_INVALIDARG;
-  if ((mAspects & QrvMultilingualStringChecksBitmask) == 1) {
-    HRESULT hr = ipContext->HolderContextCheckAccess(kRead, true, true);
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = hBegin(opCount, 0, ipContext); FAILED(hr)) return hr;
+  if (HRESULT hr = hCheckRead(ipContext, mAspects); FAILED(hr)) return hr;
   int lCount = 0;
   for (int lLocale = QrvLocaleReserved;;) {
     HRESULT hr = NextTranslation(ipContext, &lLocale, VARIANT_TRUE, nullptr);
@@ -335,10 +329,7 @@ HRESULT LeanMultilingualString::get_TranslationLocale(KHolder::Context* ipContex
   if (opLocale == nullptr) return E_POINTER;
   *opLocale = 0;
   if (ipContext == nullptr || iIndex < 1) return E_INVALIDARG;
-  if ((mAspects & QrvMultilingualStringChecksBitmask) == 1) {
-    HRESULT hr = ipContext->HolderContextCheckAccess(kRead, true, true);
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = hCheckRead(ipContext, mAspects); FAILED(hr)) return hr;
   int lLocale = QrvLocaleReserved;
   for (int lPosition = 0; lPosition < iIndex; ++lPosition) {
     HRESULT hr = NextTranslation(ipContext, &lLocale, VARIANT_TRUE, nullptr);
@@ -364,10 +355,8 @@ HRESULT LeanMultilingualString::NextTranslation(KHolder::Context* ipContext, int
   if (opString != nullptr) *opString = nullptr;
   if (ipContext == nullptr || iopLocale == nullptr) return E_INVALIDARG;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     int lNext = Next(lGovernor.mpInfo, *iopLocale, iValidateLocale != 0);
     *iopLocale = lNext;
@@ -386,7 +375,7 @@ HRESULT LeanMultilingualString::NextTranslation(KHolder::Context* ipContext, int
 HRESULT LeanMultilingualString::put_Translation(KHolder::Context* ipContext, int iLocale,
                                                 const wchar_t* iTranslation) {
   if (ipContext == nullptr) return E_INVALIDARG;
-  HRESULT hr = ipContext->HolderContextCheckAccess(kWrite, true, true);
+  HRESULT hr = hCheckWrite(ipContext);
   if (FAILED(hr)) return hr;
   return put_TranslationNS(ipContext, iLocale, nullptr, iTranslation, VARIANT_FALSE);
 }
@@ -404,10 +393,8 @@ HRESULT LeanMultilingualString::put_TranslationNS(KHolder::Context* ipContext, i
                                                   VARIANT_BOOL iSubstituteInvalidCharacters) {
   if (ipContext == nullptr) return E_INVALIDARG;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     CQRVObjectInfo* lpInfo = lGovernor.mpInfo;
     std::wstring lText(ipTranslation != nullptr ? ipTranslation : L"");
@@ -462,10 +449,8 @@ HRESULT LeanMultilingualString::put_TranslationNV(KHolder::Context* ipContext, i
                                                   const wchar_t* ipTranslation) {
   if (ipContext == nullptr) return E_INVALIDARG;
   return hGuard([&]() -> HRESULT {
-    HRESULT hr = ipContext->HolderContextChecks(mAspects & QrvMultilingualStringChecksBitmask);
-    if (FAILED(hr)) return hr;
     Governor lGovernor;
-    hr = hGetGovernor(ipContext, lGovernor);
+    HRESULT hr = hCheckedGovernor(ipContext, mAspects & QrvMultilingualStringChecksBitmask, lGovernor);
     if (FAILED(hr)) return hr;
     SetTranslationNV(EvaluateLocale(lGovernor.mpInfo, iLocale, false), ipTranslation,
                      lGovernor.mpInfo->GetBuffer());
@@ -477,7 +462,7 @@ HRESULT LeanMultilingualString::put_TranslationNV(KHolder::Context* ipContext, i
 HRESULT LeanMultilingualString::put_HasTranslation(KHolder::Context* ipContext, int iLocale,
                                                    VARIANT_BOOL iHasTranslation) {
   if (ipContext == nullptr) return E_INVALIDARG;
-  HRESULT hr = ipContext->HolderContextCheckAccess(kWrite, true, true);
+  HRESULT hr = hCheckWrite(ipContext);
   if (FAILED(hr)) return hr;
   return put_HasTranslationNS(ipContext, iLocale, nullptr, iHasTranslation);
 }
@@ -504,7 +489,7 @@ HRESULT LeanMultilingualString::put_HasTranslationNV(KHolder::Context* ipContext
 
 HRESULT LeanMultilingualString::Clear(KHolder::Context* ipContext) {
   if (ipContext == nullptr) return E_INVALIDARG;
-  HRESULT hr = ipContext->HolderContextCheckAccess(kWrite, true, true);
+  HRESULT hr = hCheckWrite(ipContext);
   if (FAILED(hr)) return hr;
   return ClearNS(ipContext);
 }
@@ -555,9 +540,7 @@ HRESULT LeanMultilingualString::get_SemanticTagKey(KHolder::Context* ipContext, 
 }
 
 HRESULT LeanMultilingualString::get_HumanReadableKey(KHolder::Context* ipContext, int iLocale, BSTR* opKey) {
-  if (opKey == nullptr) return E_POINTER;
-  *opKey = nullptr;
-  if (ipContext == nullptr) return E_INVALIDARG;
+  if (HRESULT hr = hBegin(opKey, BSTR(nullptr), ipContext); FAILED(hr)) return hr;
   return hGuard([&]() -> HRESULT {
     Governor lGovernor;
     HRESULT hr = hGetGovernor(ipContext, lGovernor);

@@ -47,6 +47,37 @@ void hMakeDirty(KHolder::Context* ipContext) {
   if (ipContext != nullptr) ipContext->HolderContextMakeDirty(QrvStateDirty);
 }
 
+// A checked read of a plain value; a success code of the state check is passed on.
+template <class T, class V>
+HRESULT hGetValue(KHolder::Context* ipContext, T* opValue, const T& irEmpty, bool iCheckAccess, const V& irValue) {
+  HRESULT hr = hCheckedGet(ipContext, opValue, irEmpty, iCheckAccess);
+  if (SUCCEEDED(hr)) *opValue = irValue;
+  return hr;
+}
+
+BSTR hAllocBSTR(const KBase::String& irText) {
+  return SysAllocStringLen(irText.c_str(), static_cast<UINT>(irText.size()));
+}
+
+// A checked read into a new BSTR made by iMake; S_OK once the copy exists.
+template <class Make>
+HRESULT hGetBSTR(KHolder::Context* ipContext, BSTR* opValue, bool iCheckAccess, Make iMake) {
+  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), iCheckAccess);
+  if (FAILED(hr)) return hr;
+  *opValue = iMake();
+  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+// A checked write: the checks, the store, then the owner is marked dirty.
+template <class Store>
+HRESULT hPut(KHolder::Context* ipContext, bool iCheckAccess, Store iStore) {
+  HRESULT hr = hCheckedPut(ipContext, iCheckAccess);
+  if (FAILED(hr)) return hr;
+  iStore();
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
 void hJSONName(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) {
   if (!iFirst) ioOut += L',';
   if (ipName != nullptr) {
@@ -54,6 +85,13 @@ void hJSONName(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) {
     ioOut += ipName;
     ioOut += L"\":";
   }
+}
+
+void hJSONQuoted(KBase::String& ioOut, const wchar_t* ipName, bool iFirst, const wchar_t* ipText) {
+  hJSONName(ioOut, ipName, iFirst);
+  ioOut += L'"';
+  ioOut += ipText;
+  ioOut += L'"';
 }
 
 template <class T>
@@ -74,6 +112,15 @@ HRESULT hReadAttribute(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wcha
   if (ipContext == nullptr || ipNode == nullptr) return E_INVALIDARG;
   orValue.Clear();
   return ipContext->GetAttribute(ipNode, ipName, &orValue);
+}
+
+// Hands a present attribute to iConvert; a missing one leaves the value as it is.
+template <class Convert>
+HRESULT hReadPresent(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, Convert iConvert) {
+  CComVariant lValue;
+  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
+  return iConvert(lValue);
 }
 
 HRESULT hWriteAttribute(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName,
@@ -106,19 +153,16 @@ void LeanInteger::ReadTree(KGenerics::Map* ipMap, int iKey, int) {
 }
 
 HRESULT LeanInteger::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
-  CComVariant lValue(mValue);
-  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+  return hWriteAttribute(ipContext, ipNode, ipName, CComVariant(mValue));
 }
 
 HRESULT LeanInteger::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-  CComVariant lValue;
-  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
-  // A missing attribute leaves the value as it is.
-  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
-  hr = lValue.ChangeType(VT_I4);
-  if (FAILED(hr)) return hr;
-  mValue = lValue.lVal;
-  return S_OK;
+  return hReadPresent(ipContext, ipNode, ipName, [&](CComVariant& irValue) -> HRESULT {
+    HRESULT hr = irValue.ChangeType(VT_I4);
+    if (FAILED(hr)) return hr;
+    mValue = irValue.lVal;
+    return S_OK;
+  });
 }
 
 void LeanInteger::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
@@ -127,28 +171,16 @@ void LeanInteger::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iF
 }
 
 HRESULT LeanInteger::get_Value(KHolder::Context* ipContext, int* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, 0, true);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, int(0), true, mValue);
 }
 HRESULT LeanInteger::get_ValueNS(KHolder::Context* ipContext, int* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, 0, false);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, int(0), false, mValue);
 }
 HRESULT LeanInteger::put_Value(KHolder::Context* ipContext, int iValue) {
-  HRESULT hr = hCheckedPut(ipContext, true);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, true, [&] { mValue = iValue; });
 }
 HRESULT LeanInteger::put_ValueNS(KHolder::Context* ipContext, int iValue) {
-  HRESULT hr = hCheckedPut(ipContext, false);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, false, [&] { mValue = iValue; });
 }
 
 // --- LeanBoolean -----------------------------------------------------------------
@@ -167,8 +199,7 @@ void LeanBoolean::ReadTree(KGenerics::Map* ipMap, int iKey, bool iDefault) {
 }
 
 HRESULT LeanBoolean::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
-  CComVariant lValue(mValue);
-  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+  return hWriteAttribute(ipContext, ipNode, ipName, CComVariant(mValue));
 }
 
 HRESULT LeanBoolean::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
@@ -188,38 +219,22 @@ void LeanBoolean::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iF
 }
 
 HRESULT LeanBoolean::get_Value(KHolder::Context* ipContext, bool* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, false, true);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, bool(false), true, mValue);
 }
 HRESULT LeanBoolean::get_ValueNS(KHolder::Context* ipContext, bool* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, false, false);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, bool(false), false, mValue);
 }
 HRESULT LeanBoolean::put_Value(KHolder::Context* ipContext, bool iValue) {
-  HRESULT hr = hCheckedPut(ipContext, true);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, true, [&] { mValue = iValue; });
 }
 HRESULT LeanBoolean::put_ValueNS(KHolder::Context* ipContext, bool iValue) {
-  HRESULT hr = hCheckedPut(ipContext, false);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, false, [&] { mValue = iValue; });
 }
 HRESULT LeanBoolean::get_Value(KHolder::Context* ipContext, VARIANT_BOOL* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), true);
-  if (SUCCEEDED(hr)) *opValue = GetVB();
-  return hr;
+  return hGetValue(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), true, GetVB());
 }
 HRESULT LeanBoolean::get_ValueNS(KHolder::Context* ipContext, VARIANT_BOOL* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), false);
-  if (SUCCEEDED(hr)) *opValue = GetVB();
-  return hr;
+  return hGetValue(ipContext, opValue, VARIANT_BOOL(VARIANT_FALSE), false, GetVB());
 }
 HRESULT LeanBoolean::put_Value(KHolder::Context* ipContext, VARIANT_BOOL iValue) {
   return put_Value(ipContext, iValue != 0);
@@ -259,42 +274,27 @@ HRESULT LeanDouble::ReadXML(CQRVGovernor*, ICQRVXMLContext*, IDispatch* ipNode, 
 }
 
 void LeanDouble::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
-  hJSONName(ioOut, ipName, iFirst);
-  ioOut += L'"';
   CComVariant lText;
-  if (hDoubleText(mValue, lText) && lText.bstrVal != nullptr) {
-    ioOut += lText.bstrVal;
-  } else {
-    wchar_t lBuffer[64];
+  wchar_t lBuffer[64];
+  const wchar_t* lpText = lBuffer;
+  if (hDoubleText(mValue, lText) && lText.bstrVal != nullptr)
+    lpText = lText.bstrVal;
+  else
     std::swprintf(lBuffer, 64, L"%.17g", mValue);
-    ioOut += lBuffer;
-  }
-  ioOut += L'"';
+  hJSONQuoted(ioOut, ipName, iFirst, lpText);
 }
 
 HRESULT LeanDouble::get_Value(KHolder::Context* ipContext, double* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, 0.0, true);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, double(0.0), true, mValue);
 }
 HRESULT LeanDouble::get_ValueNS(KHolder::Context* ipContext, double* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, 0.0, false);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, double(0.0), false, mValue);
 }
 HRESULT LeanDouble::put_Value(KHolder::Context* ipContext, double iValue) {
-  HRESULT hr = hCheckedPut(ipContext, true);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, true, [&] { mValue = iValue; });
 }
 HRESULT LeanDouble::put_ValueNS(KHolder::Context* ipContext, double iValue) {
-  HRESULT hr = hCheckedPut(ipContext, false);
-  if (FAILED(hr)) return hr;
-  mValue = iValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, false, [&] { mValue = iValue; });
 }
 
 // --- LeanString ------------------------------------------------------------------
@@ -324,7 +324,7 @@ void LeanString::ReadTree(KGenerics::Map* ipMap, int iKey) {
 HRESULT LeanString::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
   CComVariant lValue;
   lValue.vt = VT_BSTR;
-  lValue.bstrVal = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  lValue.bstrVal = hAllocBSTR(mValue);
   if (lValue.bstrVal == nullptr) {
     lValue.vt = VT_ERROR;
     lValue.scode = E_OUTOFMEMORY;
@@ -333,12 +333,11 @@ HRESULT LeanString::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, cons
 }
 
 HRESULT LeanString::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-  CComVariant lValue;
-  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
-  // A missing attribute leaves the value as it is; one without text empties it.
-  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
-  Set(lValue.vt == VT_BSTR ? lValue.bstrVal : nullptr);
-  return S_OK;
+  // An attribute without text empties the value.
+  return hReadPresent(ipContext, ipNode, ipName, [&](CComVariant& irValue) {
+    Set(irValue.vt == VT_BSTR ? irValue.bstrVal : nullptr);
+    return S_OK;
+  });
 }
 
 HRESULT LeanString::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, CQRVUserRuntime*,
@@ -348,44 +347,25 @@ HRESULT LeanString::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const
 }
 
 void LeanString::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
-  hJSONName(ioOut, ipName, iFirst);
-  ioOut += L'"';
   bool lChanged = false;
   wchar_t* lpEscaped = nullptr;
   HRESULT hr = KCOMShared::CheckValue(mValue.c_str(), lChanged, lpEscaped, KCOMShared::XMLEscapeModeNodeText, true);
-  if (SUCCEEDED(hr) && lChanged && lpEscaped != nullptr)
-    ioOut += lpEscaped;
-  else
-    ioOut += mValue.c_str();
+  hJSONQuoted(ioOut, ipName, iFirst,
+              SUCCEEDED(hr) && lChanged && lpEscaped != nullptr ? lpEscaped : mValue.c_str());
   delete[] lpEscaped;
-  ioOut += L'"';
 }
 
 HRESULT LeanString::get_Value(KHolder::Context* ipContext, BSTR* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), true);
-  if (FAILED(hr)) return hr;
-  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
-  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+  return hGetBSTR(ipContext, opValue, true, [&] { return hAllocBSTR(mValue); });
 }
 HRESULT LeanString::get_ValueNS(KHolder::Context* ipContext, BSTR* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), false);
-  if (FAILED(hr)) return hr;
-  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
-  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+  return hGetBSTR(ipContext, opValue, false, [&] { return hAllocBSTR(mValue); });
 }
 HRESULT LeanString::put_Value(KHolder::Context* ipContext, BSTR iValue) {
-  HRESULT hr = hCheckedPut(ipContext, true);
-  if (FAILED(hr)) return hr;
-  Set(iValue);
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, true, [&] { Set(iValue); });
 }
 HRESULT LeanString::put_ValueNS(KHolder::Context* ipContext, BSTR iValue) {
-  HRESULT hr = hCheckedPut(ipContext, false);
-  if (FAILED(hr)) return hr;
-  Set(iValue);
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, false, [&] { Set(iValue); });
 }
 
 // --- LeanId ------------------------------------------------------------------------
@@ -404,65 +384,41 @@ void LeanId::ReadTree(KGenerics::Map* ipMap, int iKey) {
 }
 
 HRESULT LeanId::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const {
-  CComVariant lValue(KBase::Guid2String(mValue).c_str());
-  return hWriteAttribute(ipContext, ipNode, ipName, lValue);
+  return hWriteAttribute(ipContext, ipNode, ipName, CComVariant(KBase::Guid2String(mValue).c_str()));
 }
 
 HRESULT LeanId::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-  CComVariant lValue;
-  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
-  // A missing attribute leaves the value as it is.
-  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
-  GUID lID;
-  if (lValue.vt != VT_BSTR || !KBase::String2Guid(lValue.bstrVal, lID)) return E_ZKT_XML_SYNTAX_ERROR;
-  mValue = lID;
-  return S_OK;
+  return hReadPresent(ipContext, ipNode, ipName, [&](CComVariant& irValue) -> HRESULT {
+    GUID lID;
+    if (irValue.vt != VT_BSTR || !KBase::String2Guid(irValue.bstrVal, lID)) return E_ZKT_XML_SYNTAX_ERROR;
+    mValue = lID;
+    return S_OK;
+  });
 }
 
 void LeanId::WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const {
-  hJSONName(ioOut, ipName, iFirst);
-  ioOut += L'"';
-  ioOut += KBase::Guid2String(mValue);
-  ioOut += L'"';
+  hJSONQuoted(ioOut, ipName, iFirst, KBase::Guid2String(mValue).c_str());
 }
 
 HRESULT LeanId::get_Value(KHolder::Context* ipContext, QRV_ID* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, GUID_NULL, true);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, QRV_ID(GUID_NULL), true, mValue);
 }
 HRESULT LeanId::get_ValueNS(KHolder::Context* ipContext, QRV_ID* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, GUID_NULL, false);
-  if (SUCCEEDED(hr)) *opValue = mValue;
-  return hr;
+  return hGetValue(ipContext, opValue, QRV_ID(GUID_NULL), false, mValue);
 }
 HRESULT LeanId::put_Value(KHolder::Context* ipContext, const QRV_ID* ipValue) {
   if (ipValue == nullptr) return E_POINTER;
-  HRESULT hr = hCheckedPut(ipContext, true);
-  if (FAILED(hr)) return hr;
-  mValue = *ipValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, true, [&] { mValue = *ipValue; });
 }
 HRESULT LeanId::put_ValueNS(KHolder::Context* ipContext, const QRV_ID* ipValue) {
   if (ipValue == nullptr) return E_POINTER;
-  HRESULT hr = hCheckedPut(ipContext, false);
-  if (FAILED(hr)) return hr;
-  mValue = *ipValue;
-  hMakeDirty(ipContext);
-  return S_OK;
+  return hPut(ipContext, false, [&] { mValue = *ipValue; });
 }
 HRESULT LeanId::get_Value(KHolder::Context* ipContext, BSTR* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), true);
-  if (FAILED(hr)) return hr;
-  *opValue = SysAllocString(KBase::Guid2String(mValue).c_str());
-  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+  return hGetBSTR(ipContext, opValue, true, [&] { return SysAllocString(KBase::Guid2String(mValue).c_str()); });
 }
 HRESULT LeanId::get_ValueNS(KHolder::Context* ipContext, BSTR* opValue) const {
-  HRESULT hr = hCheckedGet(ipContext, opValue, BSTR(nullptr), false);
-  if (FAILED(hr)) return hr;
-  *opValue = SysAllocString(KBase::Guid2String(mValue).c_str());
-  return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
+  return hGetBSTR(ipContext, opValue, false, [&] { return SysAllocString(KBase::Guid2String(mValue).c_str()); });
 }
 HRESULT LeanId::put_Value(KHolder::Context* ipContext, BSTR iValue) {
   // Text that is no id is refused before anything is asked of the owner.
@@ -498,6 +454,6 @@ HRESULT LeanString::GetAsMember(MemberType* opValue) const {
   if (opValue == nullptr) return E_POINTER;
   *opValue = nullptr;
   if (mValue.empty()) return S_OK;
-  *opValue = SysAllocStringLen(mValue.c_str(), static_cast<UINT>(mValue.size()));
+  *opValue = hAllocBSTR(mValue);
   return *opValue != nullptr ? S_OK : E_OUTOFMEMORY;
 }
