@@ -28,26 +28,84 @@ HRESULT hGuard(std::mutex& irLock, Action&& iAction) {
   }
 }
 
+// The faces' methods that only act on the stream and report S_OK.
+template <class Stream, class Act>
+HRESULT hRun(std::mutex& irLock, Stream& irStream, Act&& iAct) {
+  return hGuard(irLock, [&] {
+    iAct(irStream);
+    return S_OK;
+  });
+}
+
+// The faces' methods that hand one value of the stream back through a pointer.
+template <class Out, class Stream, class Fetch>
+HRESULT hFetch(std::mutex& irLock, Stream& irStream, Out* opOut, Fetch&& iFetch) {
+  if (!opOut) return E_POINTER;
+  return hRun(irLock, irStream, [&](Stream& irS) { *opOut = iFetch(irS); });
+}
+
+// A value of the stream's extraction operator.
+template <class T>
+auto hExtract() {
+  return [](ReadBlockStream& irStream) {
+    T lValue;
+    irStream >> lValue;
+    return lValue;
+  };
+}
+
+// Reading or peeking a block header: 0 (and S_FALSE) when there is none.
+template <class Fetch>
+HRESULT hHeader(std::mutex& irLock, ReadBlockStream& irStream, USHORT* opHeader, Fetch&& iFetch) {
+  if (!opHeader) return E_POINTER;
+  *opHeader = 0;
+  return hGuard(irLock, [&] {
+    *opHeader = iFetch(irStream);
+    return *opHeader != 0 ? S_OK : S_FALSE;
+  });
+}
+
+inline VARIANT_BOOL hBool(bool iValue) { return iValue ? VARIANT_TRUE : VARIANT_FALSE; }
+
+template <class Stream>
+HRESULT hGetVersion(std::mutex& irLock, Stream& irStream, LONG* opVersion) {
+  return hFetch(irLock, irStream, opVersion, [](Stream& irS) { return irS.GetVersion(); });
+}
+
+template <class Stream>
+HRESULT hSetVersion(std::mutex& irLock, Stream& irStream, LONG iVersion) {
+  return hRun(irLock, irStream, [&](Stream& irS) { irS.SetVersion(iVersion); });
+}
+
+// IUnknown of the stream objects, which each answer one interface.
+template <class Interface>
+HRESULT hQueryInterface(Interface* ipThis, REFIID iIID, REFIID iOwn, void** oppObject) {
+  if (!oppObject) return E_POINTER;
+  if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, iOwn)) {
+    *oppObject = ipThis;
+    ipThis->AddRef();
+    return S_OK;
+  }
+  *oppObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+template <class Object>
+ULONG hRelease(Object* ipThis, std::atomic<ULONG>& irCount) {
+  const ULONG lCount = --irCount;
+  if (lCount == 0) delete ipThis;
+  return lCount;
+}
+
 class hReadStream final : public ReadBlockStreamFace {
  public:
   explicit hReadStream(std::vector<uint8_t>&& iorBytes) : ReadBlockStreamFace(std::move(iorBytes)) {}
 
   HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
-    if (!oppObject) return E_POINTER;
-    if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVReadBlockStream)) {
-      *oppObject = static_cast<ICQRVReadBlockStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *oppObject = nullptr;
-    return E_NOINTERFACE;
+    return hQueryInterface(static_cast<ICQRVReadBlockStream*>(this), iIID, IID_ICQRVReadBlockStream, oppObject);
   }
   ULONG AddRef() override { return ++mRefCount; }
-  ULONG Release() override {
-    const ULONG lCount = --mRefCount;
-    if (lCount == 0) delete this;
-    return lCount;
-  }
+  ULONG Release() override { return hRelease(this, mRefCount); }
 
  private:
   std::atomic<ULONG> mRefCount{0};
@@ -56,44 +114,26 @@ class hReadStream final : public ReadBlockStreamFace {
 class hWriteStream final : public ICQRVWriteBlockStream {
  public:
   HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
-    if (!oppObject) return E_POINTER;
-    if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, IID_ICQRVWriteBlockStream)) {
-      *oppObject = static_cast<ICQRVWriteBlockStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *oppObject = nullptr;
-    return E_NOINTERFACE;
+    return hQueryInterface(static_cast<ICQRVWriteBlockStream*>(this), iIID, IID_ICQRVWriteBlockStream, oppObject);
   }
   ULONG AddRef() override { return ++mRefCount; }
-  ULONG Release() override {
-    const ULONG lCount = --mRefCount;
-    if (lCount == 0) delete this;
-    return lCount;
-  }
+  ULONG Release() override { return hRelease(this, mRefCount); }
 
   HRESULT Write(const void* ipData, ULONG iSize) override {
     if (!ipData && iSize > 0) return E_POINTER;
-    return hGuard(mLock, [&] {
-      mStream.WriteRaw(ipData, iSize);
-      return S_OK;
-    });
+    return hRun(mLock, mStream, [&](WriteBlockStream& irS) { irS.WriteRaw(ipData, iSize); });
   }
   HRESULT WriteBlockHeader(USHORT iHeader) override {
     if (iHeader == 0) return E_INVALIDARG;
-    return hGuard(mLock, [&] {
-      mStream.WriteBlockHeader(iHeader);
-      return S_OK;
-    });
+    return hRun(mLock, mStream, [&](WriteBlockStream& irS) { irS.WriteBlockHeader(iHeader); });
   }
   HRESULT FinishWriteBlock(USHORT iHeader) override {
-    return hGuard(mLock, [&] {
+    return hRun(mLock, mStream, [&](WriteBlockStream& irS) {
       if (iHeader == 0) {
-        mStream.FinishWriteBlock();
+        irS.FinishWriteBlock();
       } else {
-        mStream.FinishWriteBlock(iHeader);
+        irS.FinishWriteBlock(iHeader);
       }
-      return S_OK;
     });
   }
   HRESULT WriteLong(LONG iValue) override { return hPut(static_cast<int>(iValue)); }
@@ -104,25 +144,10 @@ class hWriteStream final : public ICQRVWriteBlockStream {
   }
   HRESULT WriteWString(const wchar_t* ipText) override { return hPut(ipText); }
   HRESULT GetSize(ULONG* opSize) override {
-    if (!opSize) return E_POINTER;
-    return hGuard(mLock, [&] {
-      *opSize = static_cast<ULONG>(mStream.GetSize());
-      return S_OK;
-    });
+    return hFetch(mLock, mStream, opSize, [](WriteBlockStream& irS) { return static_cast<ULONG>(irS.GetSize()); });
   }
-  HRESULT GetVersion(LONG* opVersion) override {
-    if (!opVersion) return E_POINTER;
-    return hGuard(mLock, [&] {
-      *opVersion = mStream.GetVersion();
-      return S_OK;
-    });
-  }
-  HRESULT SetVersion(LONG iVersion) override {
-    return hGuard(mLock, [&] {
-      mStream.SetVersion(iVersion);
-      return S_OK;
-    });
-  }
+  HRESULT GetVersion(LONG* opVersion) override { return hGetVersion(mLock, mStream, opVersion); }
+  HRESULT SetVersion(LONG iVersion) override { return hSetVersion(mLock, mStream, iVersion); }
   HRESULT GetStream(WriteBlockStream** oppStream) override {
     if (!oppStream) return E_POINTER;
     *oppStream = &mStream;
@@ -151,10 +176,7 @@ class hWriteStream final : public ICQRVWriteBlockStream {
  private:
   template <class T>
   HRESULT hPut(const T& irValue) {
-    return hGuard(mLock, [&] {
-      mStream << irValue;
-      return S_OK;
-    });
+    return hRun(mLock, mStream, [&](WriteBlockStream& irS) { irS << irValue; });
   }
 
   std::atomic<ULONG> mRefCount{0};
@@ -175,83 +197,37 @@ HRESULT ReadBlockStreamFace::Read(void* opBuffer, ULONG iSize, ULONG* opRead) {
 }
 
 HRESULT ReadBlockStreamFace::GetPosition(ULONG* opPosition) {
-  if (!opPosition) return E_POINTER;
-  return hGuard(mLock, [&] {
-    *opPosition = static_cast<ULONG>(mStream.GetPosition());
-    return S_OK;
-  });
+  return hFetch(mLock, mStream, opPosition,
+                [](ReadBlockStream& irS) { return static_cast<ULONG>(irS.GetPosition()); });
 }
 
 HRESULT ReadBlockStreamFace::IsEnd(VARIANT_BOOL* opEnd) {
-  if (!opEnd) return E_POINTER;
-  return hGuard(mLock, [&] {
-    *opEnd = mStream.IsEnd() ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  });
+  return hFetch(mLock, mStream, opEnd, [](ReadBlockStream& irS) { return hBool(irS.IsEnd()); });
 }
 
 HRESULT ReadBlockStreamFace::ReadBlockHeader(USHORT* opHeader) {
-  if (!opHeader) return E_POINTER;
-  *opHeader = 0;
-  return hGuard(mLock, [&] {
-    *opHeader = mStream.ReadBlockHeader();
-    return *opHeader != 0 ? S_OK : S_FALSE;
-  });
+  return hHeader(mLock, mStream, opHeader, [](ReadBlockStream& irS) { return irS.ReadBlockHeader(); });
 }
 
 HRESULT ReadBlockStreamFace::PeekBlockHeader(USHORT* opHeader) {
-  if (!opHeader) return E_POINTER;
-  *opHeader = 0;
-  return hGuard(mLock, [&] {
-    *opHeader = mStream.PeekBlockHeader();
-    return *opHeader != 0 ? S_OK : S_FALSE;
-  });
+  return hHeader(mLock, mStream, opHeader, [](ReadBlockStream& irS) { return irS.PeekBlockHeader(); });
 }
 
 HRESULT ReadBlockStreamFace::FinishReadBlock() {
-  return hGuard(mLock, [&] {
-    mStream.FinishReadBlock();
-    return S_OK;
-  });
+  return hRun(mLock, mStream, [](ReadBlockStream& irS) { irS.FinishReadBlock(); });
 }
 
 HRESULT ReadBlockStreamFace::MoreDataInBlock(VARIANT_BOOL* opMore) {
-  if (!opMore) return E_POINTER;
-  return hGuard(mLock, [&] {
-    *opMore = mStream.MoreDataInBlock() ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  });
+  return hFetch(mLock, mStream, opMore, [](ReadBlockStream& irS) { return hBool(irS.MoreDataInBlock()); });
 }
 
-HRESULT ReadBlockStreamFace::ReadLong(LONG* opValue) {
-  if (!opValue) return E_POINTER;
-  return hGuard(mLock, [&] {
-    int lValue;
-    mStream >> lValue;
-    *opValue = lValue;
-    return S_OK;
-  });
-}
+HRESULT ReadBlockStreamFace::ReadLong(LONG* opValue) { return hFetch(mLock, mStream, opValue, hExtract<int>()); }
 
 HRESULT ReadBlockStreamFace::ReadDouble(double* opValue) {
-  if (!opValue) return E_POINTER;
-  return hGuard(mLock, [&] {
-    double lValue;
-    mStream >> lValue;
-    *opValue = lValue;
-    return S_OK;
-  });
+  return hFetch(mLock, mStream, opValue, hExtract<double>());
 }
 
-HRESULT ReadBlockStreamFace::ReadGUID(GUID* opValue) {
-  if (!opValue) return E_POINTER;
-  return hGuard(mLock, [&] {
-    GUID lValue;
-    mStream >> lValue;
-    *opValue = lValue;
-    return S_OK;
-  });
-}
+HRESULT ReadBlockStreamFace::ReadGUID(GUID* opValue) { return hFetch(mLock, mStream, opValue, hExtract<GUID>()); }
 
 HRESULT ReadBlockStreamFace::ReadWString(BSTR* opText) {
   if (!opText) return E_POINTER;
@@ -264,20 +240,9 @@ HRESULT ReadBlockStreamFace::ReadWString(BSTR* opText) {
   });
 }
 
-HRESULT ReadBlockStreamFace::GetVersion(LONG* opVersion) {
-  if (!opVersion) return E_POINTER;
-  return hGuard(mLock, [&] {
-    *opVersion = mStream.GetVersion();
-    return S_OK;
-  });
-}
+HRESULT ReadBlockStreamFace::GetVersion(LONG* opVersion) { return hGetVersion(mLock, mStream, opVersion); }
 
-HRESULT ReadBlockStreamFace::SetVersion(LONG iVersion) {
-  return hGuard(mLock, [&] {
-    mStream.SetVersion(iVersion);
-    return S_OK;
-  });
-}
+HRESULT ReadBlockStreamFace::SetVersion(LONG iVersion) { return hSetVersion(mLock, mStream, iVersion); }
 
 HRESULT ReadBlockStreamFace::GetStream(ReadBlockStream** oppStream) {
   if (!oppStream) return E_POINTER;

@@ -34,11 +34,40 @@ typedef GUID QRV_ID;
 // Content of the wrong shape in light XML.
 inline constexpr HRESULT E_ZKT_XML_SYNTAX_ERROR = static_cast<HRESULT>(0x80043038);
 
-class LeanInteger {
+// What the in-place holders (integer, boolean, double, id) share: each keeps
+// its value in mValue and is its own list or map element, kept in place with
+// nothing to release. Holder derives from LeanInPlaceHolder<Holder, Value>.
+template <class Holder, class Value>
+class LeanInPlaceHolder {
  public:
+  void Clear(KBase::Buffer*) { Self().mValue = Value(); }
+  void Populate(CQRVGovernor*, const Holder& irSource) { Self().mValue = irSource.mValue; }
+  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
+    return Self().ReadXML(nullptr, ipContext, ipNode, ipName);
+  }
+  bool operator==(const Holder& irOther) const { return Self().mValue == irOther.mValue; }
+
+  // Element hooks of the list and map holders.
+  typedef Value MemberType;
+  static void CreateVectorItem(Holder& orItem, KBase::Buffer*) { orItem = Holder(); }
+  static void CreateVectorItem(Holder& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = Holder(irValue); }
+  static void DeleteVectorItem(Holder&, KBase::Buffer*) {}
+  static Holder& AsLeanHolder(Holder& irItem) { return irItem; }
+  HRESULT GetAsMember(MemberType* opValue) const {
+    if (opValue == nullptr) return E_POINTER;
+    *opValue = Self().mValue;
+    return S_OK;
+  }
+
+ private:
+  Holder& Self() { return static_cast<Holder&>(*this); }
+  const Holder& Self() const { return static_cast<const Holder&>(*this); }
+};
+
+class LeanInteger : public LeanInPlaceHolder<LeanInteger, int> {
+ public:
+  using LeanInPlaceHolder::ReadXML;
   explicit LeanInteger(int iValue = 0) : mValue(iValue) {}
-  void Clear(KBase::Buffer*) { mValue = 0; }
-  void Populate(CQRVGovernor*, const LeanInteger& irSource) { mValue = irSource.mValue; }
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
@@ -46,9 +75,6 @@ class LeanInteger {
   void ReadTree(KGenerics::Map* ipMap, int iKey, int iDefault = 0);
   HRESULT WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const;
   HRESULT ReadXML(CQRVGovernor* ipGovernor, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName);
-  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-    return ReadXML(nullptr, ipContext, ipNode, ipName);
-  }
   void WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const;
   void Set(int iValue) { mValue = iValue; }
   int Get() const { return mValue; }
@@ -56,29 +82,15 @@ class LeanInteger {
   HRESULT put_Value(KHolder::Context* ipContext, int iValue);
   HRESULT get_ValueNS(KHolder::Context* ipContext, int* opValue) const;
   HRESULT put_ValueNS(KHolder::Context* ipContext, int iValue);
-  bool operator==(const LeanInteger& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanInteger& irOther) const { return mValue < irOther.mValue; }
-
-  // Element hooks of the list and map holders: kept in place, nothing to release.
-  typedef int MemberType;
-  static void CreateVectorItem(LeanInteger& orItem, KBase::Buffer*) { orItem = LeanInteger(); }
-  static void CreateVectorItem(LeanInteger& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanInteger(irValue); }
-  static void DeleteVectorItem(LeanInteger&, KBase::Buffer*) {}
-  static LeanInteger& AsLeanHolder(LeanInteger& irItem) { return irItem; }
-  HRESULT GetAsMember(MemberType* opValue) const {
-    if (opValue == nullptr) return E_POINTER;
-    *opValue = mValue;
-    return S_OK;
-  }
 
   int mValue;
 };
 
-class LeanBoolean {
+class LeanBoolean : public LeanInPlaceHolder<LeanBoolean, bool> {
  public:
+  using LeanInPlaceHolder::ReadXML;
   explicit LeanBoolean(bool iValue = false) : mValue(iValue) {}
-  void Clear(KBase::Buffer*) { mValue = false; }
-  void Populate(CQRVGovernor*, const LeanBoolean& irSource) { mValue = irSource.mValue; }
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
@@ -86,9 +98,6 @@ class LeanBoolean {
   void ReadTree(KGenerics::Map* ipMap, int iKey, bool iDefault);
   HRESULT WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const;
   HRESULT ReadXML(CQRVGovernor* ipGovernor, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName);
-  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-    return ReadXML(nullptr, ipContext, ipNode, ipName);
-  }
   void WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const;
   void Set(bool iValue) { mValue = iValue; }
   bool Get() const { return mValue; }
@@ -102,37 +111,20 @@ class LeanBoolean {
   HRESULT put_Value(KHolder::Context* ipContext, VARIANT_BOOL iValue);
   HRESULT get_ValueNS(KHolder::Context* ipContext, VARIANT_BOOL* opValue) const;
   HRESULT put_ValueNS(KHolder::Context* ipContext, VARIANT_BOOL iValue);
-  bool operator==(const LeanBoolean& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanBoolean& irOther) const { return mValue < irOther.mValue; }
-
-  // Element hooks of the list and map holders: kept in place, nothing to release.
-  typedef bool MemberType;
-  static void CreateVectorItem(LeanBoolean& orItem, KBase::Buffer*) { orItem = LeanBoolean(); }
-  static void CreateVectorItem(LeanBoolean& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanBoolean(irValue); }
-  static void DeleteVectorItem(LeanBoolean&, KBase::Buffer*) {}
-  static LeanBoolean& AsLeanHolder(LeanBoolean& irItem) { return irItem; }
-  HRESULT GetAsMember(MemberType* opValue) const {
-    if (opValue == nullptr) return E_POINTER;
-    *opValue = mValue;
-    return S_OK;
-  }
 
   bool mValue;
 };
 
-class LeanDouble {
+class LeanDouble : public LeanInPlaceHolder<LeanDouble, double> {
  public:
+  using LeanInPlaceHolder::ReadXML;
   explicit LeanDouble(double iValue = 0.0) : mValue(iValue) {}
-  void Clear(KBase::Buffer*) { mValue = 0.0; }
-  void Populate(CQRVGovernor*, const LeanDouble& irSource) { mValue = irSource.mValue; }
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
   HRESULT WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const;
   HRESULT ReadXML(CQRVGovernor* ipGovernor, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName);
-  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-    return ReadXML(nullptr, ipContext, ipNode, ipName);
-  }
   void WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const;
   void Set(double iValue) { mValue = iValue; }
   double Get() const { return mValue; }
@@ -140,20 +132,7 @@ class LeanDouble {
   HRESULT put_Value(KHolder::Context* ipContext, double iValue);
   HRESULT get_ValueNS(KHolder::Context* ipContext, double* opValue) const;
   HRESULT put_ValueNS(KHolder::Context* ipContext, double iValue);
-  bool operator==(const LeanDouble& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanDouble& irOther) const { return mValue < irOther.mValue; }
-
-  // Element hooks of the list and map holders: kept in place, nothing to release.
-  typedef double MemberType;
-  static void CreateVectorItem(LeanDouble& orItem, KBase::Buffer*) { orItem = LeanDouble(); }
-  static void CreateVectorItem(LeanDouble& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanDouble(irValue); }
-  static void DeleteVectorItem(LeanDouble&, KBase::Buffer*) {}
-  static LeanDouble& AsLeanHolder(LeanDouble& irItem) { return irItem; }
-  HRESULT GetAsMember(MemberType* opValue) const {
-    if (opValue == nullptr) return E_POINTER;
-    *opValue = mValue;
-    return S_OK;
-  }
 
   double mValue;
 };
@@ -216,12 +195,11 @@ class LeanString {
   KBase::String mValue;
 };
 
-class LeanId {
+class LeanId : public LeanInPlaceHolder<LeanId, QRV_ID> {
  public:
+  using LeanInPlaceHolder::ReadXML;
   explicit LeanId(const QRV_ID& irValue = GUID_NULL) : mValue(irValue) {}
   LeanId(KBase::Buffer*, const QRV_ID& irValue) : mValue(irValue) {}
-  void Clear(KBase::Buffer*) { mValue = GUID_NULL; }
-  void Populate(CQRVGovernor*, const LeanId& irSource) { mValue = irSource.mValue; }
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
@@ -229,9 +207,6 @@ class LeanId {
   void ReadTree(KGenerics::Map* ipMap, int iKey);
   HRESULT WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) const;
   HRESULT ReadXML(CQRVGovernor* ipGovernor, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName);
-  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-    return ReadXML(nullptr, ipContext, ipNode, ipName);
-  }
   void WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst) const;
   void Set(const QRV_ID& irValue) { mValue = irValue; }
   const QRV_ID& Get() const { return mValue; }
@@ -243,20 +218,7 @@ class LeanId {
   HRESULT put_Value(KHolder::Context* ipContext, BSTR iValue);
   HRESULT get_ValueNS(KHolder::Context* ipContext, BSTR* opValue) const;
   HRESULT put_ValueNS(KHolder::Context* ipContext, BSTR iValue);
-  bool operator==(const LeanId& irOther) const { return mValue == irOther.mValue; }
   bool operator<(const LeanId& irOther) const;
-
-  // Element hooks of the list and map holders: kept in place, nothing to release.
-  typedef QRV_ID MemberType;
-  static void CreateVectorItem(LeanId& orItem, KBase::Buffer*) { orItem = LeanId(); }
-  static void CreateVectorItem(LeanId& orItem, const MemberType& irValue, KBase::Buffer*) { orItem = LeanId(irValue); }
-  static void DeleteVectorItem(LeanId&, KBase::Buffer*) {}
-  static LeanId& AsLeanHolder(LeanId& irItem) { return irItem; }
-  HRESULT GetAsMember(MemberType* opValue) const {
-    if (opValue == nullptr) return E_POINTER;
-    *opValue = mValue;
-    return S_OK;
-  }
 
   QRV_ID mValue;
 };
