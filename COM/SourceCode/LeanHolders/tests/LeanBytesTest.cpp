@@ -12,6 +12,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLFixture.h"
 
 namespace {
 
@@ -206,19 +207,7 @@ TEST(LeanBytes, JSONMember) {
   EXPECT_EQ(std::wstring(lOut.c_str()), L",\"b\":\"Zm9v\"");
 }
 
-class LeanBytesXML : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
-                                     reinterpret_cast<void**>(&mContext)));
-    CComPtr<IDispatch> lDocument;
-    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
-    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
-  }
-  CComPtr<ICQRVXMLContext> mContext;
-  CComPtr<IDispatch> mNode;
-};
+class LeanBytesXML : public XMLContextTest {};
 
 TEST_F(LeanBytesXML, RoundTripAbsentAndMalformed) {
   LeanBytes lWritten;

@@ -15,6 +15,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLFixture.h"
 
 using Fakes::FakeContext;
 using Fakes::FakeObject;
@@ -121,19 +122,7 @@ TEST(LeanSettings, PopulateCopiesIntoTheDestination) {
   EXPECT_STREQ(lCopy[1].GetText(), L"a \"b\"");
 }
 
-class LeanSettingsXML : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
-                                     reinterpret_cast<void**>(&mContext)));
-    CComPtr<IDispatch> lDocument;
-    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
-    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
-  }
-  CComPtr<ICQRVXMLContext> mContext;
-  CComPtr<IDispatch> mNode;
-};
+class LeanSettingsXML : public XMLContextTest {};
 
 TEST_F(LeanSettingsXML, RoundTrip) {
   LeanSettings<3> lWritten;

@@ -16,6 +16,7 @@
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLFixture.h"
 
 using Fakes::FakeContext;
 using Fakes::FakeObject;
@@ -380,19 +381,7 @@ TEST(LeanImportControl, JSONForm) {
   EXPECT_EQ(std::wstring(lEmptyOut.c_str()), L",[]");
 }
 
-class LeanImportControlXML : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
-                                     reinterpret_cast<void**>(&mContext)));
-    CComPtr<IDispatch> lDocument;
-    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
-    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
-  }
-  CComPtr<ICQRVXMLContext> mContext;
-  CComPtr<IDispatch> mNode;
-};
+class LeanImportControlXML : public XMLContextTest {};
 
 TEST_F(LeanImportControlXML, RoundTripAddsToPresentEntries) {
   std::unique_ptr<LeanImportControl> lWritten(MakeControl(nullptr));

@@ -21,6 +21,7 @@
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
+#include "XMLFixture.h"
 
 using Fakes::MakeID;
 
@@ -558,15 +559,11 @@ TEST(LeanMultilingualStringDisconnected, InterfaceEntryPointsAnswerAnHRESULT) {
 
 // --- Light XML ---------------------------------------------------------------------------
 
-class LeanMultilingualStringXML : public ::testing::Test {
+class LeanMultilingualStringXML : public XMLContextTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
-                                     reinterpret_cast<void**>(&mContext)));
-    CComPtr<IDispatch> lDocument;
-    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
-    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
+    XMLContextTest::SetUp();
+    if (HasFatalFailure()) return;
     SetupProject(mObject, 1033, 1036);
   }
   void AddItem(IDispatch* ipParent, const wchar_t* ipTag, int iLocale, const wchar_t* ipText) {
@@ -577,8 +574,6 @@ class LeanMultilingualStringXML : public ::testing::Test {
       ASSERT_EQ(S_OK, mContext->SetAttribute(lItem, L"n", CComVariant(ipText)));
     }
   }
-  CComPtr<ICQRVXMLContext> mContext;
-  CComPtr<IDispatch> mNode;
   LocaleObject mObject;
   Governor mGovernor{&mObject, nullptr};
 };

@@ -13,6 +13,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLFixture.h"
 
 using Fakes::FakeContext;
 using Fakes::MakeID;
@@ -151,23 +152,13 @@ TEST(ScalarHolders, JSONPunctuation) {
   }
 }
 
-class ScalarHoldersXML : public ::testing::Test {
+class ScalarHoldersXML : public XMLContextTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
-                                     reinterpret_cast<void**>(&mContext)));
-    CComPtr<IDispatch> lDocument;
-    ASSERT_EQ(S_OK, mContext->get_Document(&lDocument));
-    ASSERT_EQ(S_OK, mContext->CreateChildElement(lDocument, L"mi", &mNode));
-  }
   std::wstring Attribute(const wchar_t* ipName) {
     CComVariant lValue;
     if (mContext->GetAttribute(mNode, ipName, &lValue) != S_OK || lValue.vt != VT_BSTR) return L"(none)";
     return lValue.bstrVal;
   }
-  CComPtr<ICQRVXMLContext> mContext;
-  CComPtr<IDispatch> mNode;
 };
 
 TEST_F(ScalarHoldersXML, RoundTripThroughAttributes) {
