@@ -36,3 +36,35 @@ class Context {
 };
 
 }  // namespace KHolder
+
+namespace KHolder {
+
+// Passes every context operation on to a wrapped context; adapters derive
+// from it and change the few operations they weaken.
+class ContextAdapter : public Context {
+ public:
+  explicit ContextAdapter(Context* ipContext) noexcept : mpContext(ipContext) {}
+
+  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey& irKey, int iFlags,
+                                     ICQRVObjectInfo** oppObject) override {
+    return mpContext->HolderContextFindReference(irKey, iFlags, oppObject);
+  }
+  HRESULT HolderContextGetGovernor(ICQRVObjectInfo** oppGovernor) override {
+    return mpContext->HolderContextGetGovernor(oppGovernor);
+  }
+  void HolderContextMakeDirty(int iStateBits) override { mpContext->HolderContextMakeDirty(iStateBits); }
+  HRESULT HolderContextChecks(int iPart) override { return mpContext->HolderContextChecks(iPart); }
+  HRESULT HolderContextCheckAccess(int iRights, bool iRequireAll, bool iRaiseError) override {
+    return mpContext->HolderContextCheckAccess(iRights, iRequireAll, iRaiseError);
+  }
+  HRESULT HolderContextGetRuntime(IQRVUserRuntime** oppRuntime) override {
+    return mpContext->HolderContextGetRuntime(oppRuntime);
+  }
+  const IID& HolderContextGetIID() override { return mpContext->HolderContextGetIID(); }
+  bool HolderContextLogErrors() override { return mpContext->HolderContextLogErrors(); }
+
+ protected:
+  Context* mpContext;
+};
+
+}  // namespace KHolder

@@ -11,8 +11,6 @@
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/QRVIds.h"
 
-CComModule _Module;
-
 BEGIN_OBJECT_MAP(ObjectMap)
 OBJECT_ENTRY_NOT_AVAILABLE(CLSID_QRVObjectServer)
 OBJECT_ENTRY_NOT_AVAILABLE(CLSID_QRVContentServer)

@@ -1,11 +1,17 @@
 #include "ObjectServer/ObjectServerModule.h"
 
+#include "COM/AtlModule.h"
 #include "KBase/LifecycleJournal.h"
 #include "KBase/Conversions.h"
 #include "KLog/LogRouter.h"
 #include "KResource/ResourceBundle.h"
 #include "KeyManager/KeyManager.h"
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
+
+// The library's module: kept with the module object so that every program
+// built from the library's archives (the library itself and its tests) has
+// exactly one.
+CComModule _Module;
 
 namespace ObjectServer {
 

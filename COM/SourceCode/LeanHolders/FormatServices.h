@@ -13,6 +13,7 @@
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "KBase/String.h"
+#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVIncludes/QRVIds.h"
 
 namespace KSerialization {
@@ -89,15 +90,6 @@ class ICQRVFormat : public IUnknown {
   virtual HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opValues) = 0;
 };
 QRV_DECLARE_IID(ICQRVFormat, IID_ICQRVFormat);
-
-// The public face of a format; its objects also answer ICQRVFormat.
-class IQRVFormat : public IDispatch {};
-QRV_DECLARE_IID(IQRVFormat, IID_IQRVFormat);
-
-// The public face of an object's property values; the values also answer
-// ICQRVPropertyGroupValue.
-class IQRVPropertyGroup : public IDispatch {};
-QRV_DECLARE_IID(IQRVPropertyGroup, IID_IQRVPropertyGroup);
 
 // The internal face of property values that a format copies its assigned
 // properties into. Format properties are keyed here by property id alone

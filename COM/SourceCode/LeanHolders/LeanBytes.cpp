@@ -14,6 +14,7 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/LeanXMLConstants.h"
 #include "LeanHolders/ObjectModel.h"
+#include "QRVObject/QRVGovernor.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"

@@ -8,6 +8,7 @@
 #include "LeanHolders/LeanFormatHolders.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/ObjectServerServices.h"
+#include "QRVObject/QRVObjectInfo.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVSerialize/StreamSize.h"
 
@@ -85,7 +86,7 @@ HRESULT LeanFormat::get_FormatNS(KHolder::Context* ipContext, IQRVFormat** oppFo
   if (FAILED(hr)) return hr;
   if (!lGovernor) return E_UNEXPECTED;
   // An object without a source is one whose server is gone.
-  CQRVObjectServer* lpSource = lGovernor->GetObjectInfo()->GetSource();
+  CQRVObjectServer* lpSource = hObjectInfoFromInterface(lGovernor)->GetSource();
   if (lpSource == nullptr) return RPC_E_DISCONNECTED;
   CComPtr<IQRVObjectInfo> lObject;
   hr = lpSource->NewObject(QrvTypeFormat, QrvSourceDoNotCache, nullptr, &lObject);
@@ -128,7 +129,7 @@ HRESULT LeanFormat::put_Format(KHolder::Context* ipContext, ICQRVFormat* ipForma
   CComPtr<ICQRVObjectInfo> lGovernor;
   HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
   if (FAILED(hr)) return hr;
-  CQRVGovernor* lpGovernor = lGovernor ? lGovernor->GetObjectInfo()->GetGovernorFace() : nullptr;
+  CQRVGovernor* lpGovernor = lGovernor ? hObjectInfoGovernor(hObjectInfoFromInterface(lGovernor)) : nullptr;
   hr = EnsureFormat(lpGovernor);
   if (FAILED(hr)) return hr;
   mpFormat->MakeCleanDefn();

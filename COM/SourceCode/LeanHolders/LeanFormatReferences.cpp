@@ -13,6 +13,7 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/LeanXMLConstants.h"
 #include "LeanHolders/ObjectModel.h"
+#include "QRVObject/QRVGovernor.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/XML_Constants.h"
 #include "QRVSerialize/QRVArchive.h"
@@ -148,7 +149,8 @@ HRESULT LeanFormatReferences::ConvertFormatObjects(KHolder::Context* ipContext,
   CComPtr<ICQRVObjectInfo> lGovernor;
   HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
   if (FAILED(hr)) return hr;
-  FormatIndexMaps* lpMaps = lGovernor ? lGovernor->GetFormatIndexMap() : nullptr;
+  FormatIndexMaps* lpMaps =
+      lGovernor ? hObjectInfoGovernor(hObjectInfoFromInterface(lGovernor))->GetFormatIndexMap() : nullptr;
   if (lpMaps == nullptr) return E_UNEXPECTED;
 
   for (size_t i = 0; i < ipReferences->size(); ++i) {

@@ -7,6 +7,7 @@
 #include "KHolder/Context.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/ObjectServerServices.h"
+#include "QRVObject/QRVObjectInfo.h"
 
 const KBase::String LeanMultilingualString::sEmptyTranslation;
 
@@ -288,7 +289,7 @@ HRESULT LeanMultilingualString::ClearNonPrimaryTranslations(KBase::Buffer*, KHol
   HRESULT hr = ipContext->HolderContextGetGovernor(&lpGovernor);
   if (FAILED(hr)) return hr;
   if (lpGovernor == nullptr) return E_UNEXPECTED;
-  CQRVObjectInfo* lpInfo = lpGovernor->GetObjectInfo();
+  CQRVObjectInfo* lpInfo = hObjectInfoFromInterface(lpGovernor);
   bool lRemoved = false;
   try {
     const int lPrimary = GetSupportedPrimaryLocale(lpInfo);

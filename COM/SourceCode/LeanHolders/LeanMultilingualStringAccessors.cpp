@@ -18,6 +18,7 @@
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/ObjectServerServices.h"
+#include "QRVObject/QRVObjectInfo.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ObjectNames.h"
 #include "QRVIncludes/QRVIds.h"
@@ -30,8 +31,6 @@ const HRESULT QRVCOM_E_STRING_INVALID_CHARS = static_cast<HRESULT>(0x80041E6D);
 const int kRead = 4;
 const int kWrite = 8;
 const int kDirty = 0x200;
-const int kLocaleForMessage = 1;
-const int kLocaleForInterface = 4;
 const int kTagMultilingualStringSet = 114;
 const int kTagMultilingualComments = 25088;
 const int kMessageComment = 24325;
@@ -61,7 +60,7 @@ HRESULT hGetGovernor(KHolder::Context* ipContext, Governor& orGovernor) {
   HRESULT hr = ipContext->HolderContextGetGovernor(&orGovernor.mInfoPtr.p);
   if (FAILED(hr)) return hr;
   if (orGovernor.mInfoPtr == nullptr) return E_UNEXPECTED;
-  orGovernor.mpInfo = orGovernor.mInfoPtr->GetObjectInfo();
+  orGovernor.mpInfo = hObjectInfoFromInterface(orGovernor.mInfoPtr);
   return orGovernor.mpInfo != nullptr ? S_OK : E_UNEXPECTED;
 }
 
@@ -405,7 +404,7 @@ HRESULT LeanMultilingualString::put_TranslationNS(KHolder::Context* ipContext, i
         hReplaceInvalidChars(lText);
       } else {
         int lMessageLocale = 0;
-        hr = lpInfo->get_Locale(nullptr, kLocaleForMessage, &lMessageLocale);
+        hr = lpInfo->get_Locale(nullptr, QrvLocaleForMessage, &lMessageLocale);
         if (FAILED(hr)) return hr;
         GUID lID = GUID_NULL;
         int lType = 0;
@@ -550,7 +549,7 @@ HRESULT LeanMultilingualString::get_HumanReadableKey(KHolder::Context* ipContext
 
     int lLocale = iLocale;
     if (iLocale == QrvLocaleEffective || iLocale == QrvLocalePrimary || iLocale == QrvLocalePrimaryActual) {
-      hr = lGovernor.mpInfo->get_Locale(nullptr, kLocaleForInterface, &lLocale);
+      hr = lGovernor.mpInfo->get_Locale(nullptr, QrvLocaleForInterface, &lLocale);
       if (FAILED(hr)) return hr;
     }
     const LANGID lLanguage = static_cast<LANGID>(lLocale & QrvLocaleBaseLocaleIDMask);

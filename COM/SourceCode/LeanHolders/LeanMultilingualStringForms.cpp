@@ -13,6 +13,7 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/ObjectServerServices.h"
+#include "QRVObject/QRVObjectInfo.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/XML_Constants.h"
 #include "QRVSerialize/StreamSize.h"

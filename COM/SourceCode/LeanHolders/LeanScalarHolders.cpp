@@ -11,6 +11,7 @@
 #include "KHolder/Context.h"
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/ObjectModel.h"
+#include "QRVObject/QRVGovernor.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"

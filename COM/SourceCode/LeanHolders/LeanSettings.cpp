@@ -11,6 +11,7 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/LeanXMLConstants.h"
 #include "LeanHolders/ObjectModel.h"
+#include "QRVObject/QRVGovernor.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/XML_Constants.h"
 #include "QRVSerialize/StreamSize.h"

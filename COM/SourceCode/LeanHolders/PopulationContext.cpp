@@ -6,6 +6,9 @@
 #include "LeanHolders/IQRVPopulationStrategist.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/QRVIds.h"
+#include "QRVObject/QRVObjectBase.h"
+#include "QRVObject/QRVObjectInfo.h"
+#include "QRVPrompt/PromptInstances.h"
 
 using KCOMShared::CQRVReferenceKey;
 
@@ -84,7 +87,7 @@ EnumQRVPopulationStrategy PopulationContext::hAsk(const CQRVReferenceKey& irKey,
 
 HRESULT PopulationContext::Initialize(ICQRVObjectInfo* ipSource, CQRVObjectInfo* ipDestination) {
   if (ipSource == nullptr || ipDestination == nullptr) return E_INVALIDARG;
-  mpSource = ipSource->GetObjectInfo();
+  mpSource = hObjectInfoFromInterface(ipSource);
   mpDestination = ipDestination;
 
   CQRVReferenceKey* lpSourceKey = hNewKey(CQRVReferenceKey());
@@ -100,7 +103,7 @@ HRESULT PopulationContext::Initialize(ICQRVObjectInfo* ipSource, CQRVObjectInfo*
     lpSourceContainer = ipSource;
     lpSourceContainer->AddRef();
   }
-  CQRVObjectInfo* lpSourceContainerInfo = lpSourceContainer->GetObjectInfo();
+  CQRVObjectInfo* lpSourceContainerInfo = hObjectInfoFromInterface(lpSourceContainer);
   if (mCopyFlags & QrvSourceDefn) {
     ICQRVEmbeddedFolder* lpFolder = nullptr;
     hr = lpSourceContainer->get_Embedded(&lpFolder);
@@ -128,7 +131,7 @@ HRESULT PopulationContext::Initialize(ICQRVObjectInfo* ipSource, CQRVObjectInfo*
     hr = ipDestination->get_Container(&lpDestinationContainer);
     if (FAILED(hr)) return hr;
     CQRVObjectInfo* lpDestinationContainerInfo =
-        lpDestinationContainer != nullptr ? lpDestinationContainer->GetObjectInfo() : ipDestination;
+        lpDestinationContainer != nullptr ? hObjectInfoFromInterface(lpDestinationContainer) : ipDestination;
     if (lpDestinationContainer != nullptr) lpDestinationContainer->Release();
     if (lpDestinationContainerInfo == lpSourceContainerInfo) mLegacyStrategy = QrvPopulationDoNotCopy;
   }
@@ -156,7 +159,7 @@ HRESULT PopulationContext::Initialize(ICQRVObjectInfo* ipSource, CQRVObjectInfo*
   }
 
   if (mCopyFlags & QrvSourceDefn) {
-    hr = ipSource->GetPromptInstancesC(&mpSourcePrompts, true, false);
+    hr = mpSource->GetPromptInstancesC(&mpSourcePrompts, true, false);
     if (FAILED(hr)) return hr;
     hr = ipDestination->GetPromptInstancesC(&mpDestinationPrompts, true, false);
     if (FAILED(hr)) return hr;
@@ -393,7 +396,7 @@ HRESULT PopulationContext::HandleExternalCopy(StructQRVObjectReference& ioRefere
 
   // The copy is made of the stand-alone object: the container of an embedded reference.
   ICQRVObjectInfo* lpReferenced = nullptr;
-  HRESULT hr = mpSource->FindReferenceFromObject(lSourceKey, QrvSourceTotalObject, &lpReferenced);
+  HRESULT hr = hObjectGenericData(mpSource)->FindReferenceFromObject(&lSourceKey, QrvSourceTotalObject, &lpReferenced);
   if (FAILED(hr)) return hr;
   if (lpReferenced == nullptr) return E_NOINTERFACE;
   // Every path below releases what it holds.
@@ -402,24 +405,30 @@ HRESULT PopulationContext::HandleExternalCopy(StructQRVObjectReference& ioRefere
     ~Held() {
       if (mp != nullptr) mp->Release();
     }
-  } lReferenced{lpReferenced}, lObjectContext, lCopy, lFolder, lCopyFolder;
+  } lReferenced{lpReferenced}, lOwner, lObjectContext, lCopy, lFolder, lCopyFolder;
 
-  bool lManaged = false;
+  VARIANT_BOOL lManaged = VARIANT_FALSE;
   hr = lpReferenced->get_IsManagedNS(&lManaged);
   if (FAILED(hr)) return hr;
-  if (!lManaged && iStrategy == QrvPopulationCopyIfManaged) return S_FALSE;
+  if (lManaged == VARIANT_FALSE && iStrategy == QrvPopulationCopyIfManaged) return S_FALSE;
   if (mpDestination == nullptr) return E_NOINTERFACE;
 
-  ICQRVObjectContext* lpObjectContext = nullptr;
-  hr = mpDestination->get_OwningContext(&lpObjectContext);
+  ICQRVObjectContextMemberServices* lpOwner = nullptr;
+  hr = hObjectGenericData(mpDestination)->get_OwningContext(&lpOwner);
   if (FAILED(hr)) return hr;
-  lObjectContext.mp = lpObjectContext;
-  if (lpObjectContext == nullptr) {
+  lOwner.mp = lpOwner;
+  if (lpOwner == nullptr) {
     QRVComError::MessageFormatter lFormatter(QRVCOM_E_INTERNAL_ERROR, nullptr, false);
     lFormatter << L"PopulationContext::HandleDeepCopy - Destination Object is not owned";
     return LeanHolders::ReportError(CLSID_QRVObjectServer, IID_IQRVSource, QRVCOM_E_INTERNAL_ERROR, lFormatter,
                                     "QRVCOM_E_INTERNAL_ERROR");
   }
+  // The owner makes objects through its object-context face.
+  ICQRVObjectContext* lpObjectContext = nullptr;
+  hr = lpOwner->QueryInterface(IID_ICQRVObjectContext, reinterpret_cast<void**>(&lpObjectContext));
+  if (FAILED(hr)) return hr;
+  if (lpObjectContext == nullptr) return E_NOINTERFACE;
+  lObjectContext.mp = lpObjectContext;
 
   CQRVReferenceKey* lpFound = nullptr;
   hr = FindTargetKey(&lSourceKey, &lpFound);
@@ -429,7 +438,7 @@ HRESULT PopulationContext::HandleExternalCopy(StructQRVObjectReference& ioRefere
                                      lpFound != nullptr ? &lpFound->mID : nullptr, &lpCopy);
   if (FAILED(hr)) return hr;
   if (lpCopy == nullptr) return E_OUTOFMEMORY;
-  lCopy.mp = lpCopy;
+  lCopy.mp = static_cast<ICQRVObjectInfo*>(lpCopy);
 
   {
     PopulationContextFactory lFactory;
@@ -441,7 +450,7 @@ HRESULT PopulationContext::HandleExternalCopy(StructQRVObjectReference& ioRefere
     hr = lpCopy->hPopulateImpl(lpReferenced, QrvSourceTotalObject, lpNested, true);
     if (SUCCEEDED(hr) && lpNested->GetErrorCode() != 0) hr = lpNested->GetErrorCode();
     if (SUCCEEDED(hr)) hr = lpNested->FinishObjectCopy();
-    if (SUCCEEDED(hr)) hr = lpCopy->hPopulateEmbedded(lpNested);
+    if (SUCCEEDED(hr)) hr = lpCopy->GetObjectBase()->hPopulateEmbedded(lpNested);
     if (FAILED(hr)) return hr;
     for (auto& lEntry : lpNested->mIDToKeyMap)
       if (mIDToKeyMap.find(lEntry.first) == mIDToKeyMap.end())
@@ -521,7 +530,7 @@ HRESULT PopulationContext::NextEmbeddedToCopy(ICQRVObjectInfo** oppObject, GUID*
     return S_FALSE;
   }
   mpSourcePrompts = nullptr;
-  hr = lpObject->GetPromptInstancesC(&mpSourcePrompts, true, false);
+  hr = hObjectInfoFromInterface(lpObject)->GetPromptInstancesC(&mpSourcePrompts, true, false);
   if (FAILED(hr)) {
     mpSourcePrompts = nullptr;
     lpObject->Release();
@@ -709,11 +718,11 @@ void PopulationContext::MapApplyOrderKey(int iSourceKey, int& ioDestinationKey) 
 }
 
 CQRVGovernor* PopulationContext::GetSourceGovernor() const {
-  return mpSource != nullptr ? mpSource->GetGovernorFace() : nullptr;
+  return mpSource != nullptr ? hObjectInfoGovernor(mpSource) : nullptr;
 }
 
 CQRVGovernor* PopulationContext::GetDestinationGovernor() const {
-  return mpDestination != nullptr ? mpDestination->GetGovernorFace() : nullptr;
+  return mpDestination != nullptr ? hObjectInfoGovernor(mpDestination) : nullptr;
 }
 
 HRESULT PopulationContext::GetNodeIdentifier(const wchar_t* ipOldKey, KBase::String& orNewKey) {

@@ -1,12 +1,21 @@
-// Test doubles of the object model faces that populate and the visitors use.
+// Test doubles for what populate and the visitors use of the object model:
+// real first-class objects (on a state-object double) whose answers the tests
+// set, a governor without an object, prompt instances that note what was done
+// to them, and the object context that makes objects during a deep copy.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "KBase/Buffer.h"
 #include "KHolder/Context.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
+#include "QRVObject/QRVObjectInfo.h"
+#include "QRVObject/ComSubjectObject.h"
+#include "QRVObject/tests/StateObjectDouble.h"
+#include "QRVPrompt/PromptInstances.h"
 
 namespace Fakes {
 
@@ -22,6 +31,96 @@ class Counted : public Base {
   long mRefs = 0;
 };
 
+// A governor without a first-class object: no buffer and no object unless a
+// test gives them; parked parts are marked deleted and noted.
+class FakeGovernor : public CQRVGovernor {
+ public:
+  FakeGovernor(CQRVObjectInfo* ipInfo = nullptr, KBase::Buffer* ipBuffer = nullptr)
+      : mpInfo(ipInfo), mpBuffer(ipBuffer) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT get_Governor(ICQRVObjectInfo** opp) override { return *opp = nullptr, E_NOTIMPL; }
+  void GovernorLock() override {}
+  void GovernorUnlock() override {}
+  HRESULT FindObjectH(GUID&, EnumQRVObjectType, CQRVObjectInfo** opp, const GUID*) override {
+    return *opp = nullptr, E_NOTIMPL;
+  }
+  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, E_NOTIMPL;
+  }
+  HRESULT MakeDirty(int) override { return S_OK; }
+  HRESULT CheckAccess(IQRVUserRuntime*, int, bool, bool, bool*) override { return S_OK; }
+  HRESULT Checks(bool, int, EnumChecksOperations) override { return S_OK; }
+  HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
+  HRESULT AddDependent(GUID*, EnumQRVObjectType) override { return S_OK; }
+  CQRVObjectServer* GetSource() override { return nullptr; }
+  HRESULT GetPromptInstancesC(CQRVPromptInstances** opp, bool, bool) override { return *opp = nullptr, S_OK; }
+  HRESULT SetLoadState(int) override { return S_OK; }
+  void MakeZombie() override {}
+  void MakeZombie(CQRVSecondClassObject* ipPart, bool) override {
+    ipPart->SetDeleted();
+    mZombies.push_back(ipPart);
+  }
+  const GUID& getID() override { return GUID_NULL; }
+  EnumQRVObjectType getType() override { return QrvTypeReserved; }
+  HRESULT MakeExtendedType(CQRVExtendedType*, std::set<GUID>&) override { return E_NOTIMPL; }
+  CQRVObjectInfo* GetInfo() override { return mpInfo; }
+  KBase::Buffer* GetBuffer() override { return mpBuffer; }
+  int GetContainerState() const override { return 0; }
+
+  CQRVObjectInfo* mpInfo;
+  KBase::Buffer* mpBuffer;
+  std::vector<CQRVSecondClassObject*> mZombies;
+};
+
+class FakePromptInstance : public CQRVPromptInstance {
+ public:
+  explicit FakePromptInstance(CQRVGovernor* ipGovernor = nullptr) : CQRVPromptInstance(ipGovernor) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  void LeanClear() override {
+    CQRVPromptInstance::LeanClear();
+    mCleared = true;
+  }
+  void Populate(HRESULT& ioResult, PopulationContext& irContext, CQRVPromptInstance* ipSource) override {
+    CQRVPromptInstance::Populate(ioResult, irContext, ipSource);
+    mpPopulatedFrom = ipSource;
+    if (mPopulateResult != S_OK) ioResult = mPopulateResult;
+  }
+
+  using CQRVPromptInstance::mPromptID;
+  CQRVPromptInstance* mpPopulatedFrom = nullptr;
+  HRESULT mPopulateResult = S_OK;
+  bool mCleared = false;
+  KCOMShared::CQRVReferenceKey mMadeFor;
+};
+
+// The real collection, except that it makes instances that note what was
+// done to them; the tests own those.
+class FakePrompts : public CQRVPromptInstances {
+ public:
+  explicit FakePrompts(CQRVGovernor* ipGovernor) : CQRVPromptInstances(ipGovernor) {}
+  CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) override {
+    mOwned.push_back(std::make_unique<FakePromptInstance>(GetGovernor()));
+    FakePromptInstance* lp = mOwned.back().get();
+    lp->SetPromptReference(irKey, iPromptType);
+    lp->mMadeFor = irKey;
+    return lp;
+  }
+  // An attached instance of the prompt.
+  FakePromptInstance* Add(const GUID& irPromptID) {
+    KCOMShared::CQRVReferenceKey lKey;
+    lKey.mID = irPromptID;
+    FakePromptInstance* lp = static_cast<FakePromptInstance*>(MakeInstance(lKey, 1));
+    AttachInstance(lp);
+    return lp;
+  }
+
+  std::vector<std::unique_ptr<FakePromptInstance>> mOwned;
+};
+
 class FakeObject;
 
 class FakeFolder : public Counted<ICQRVEmbeddedFolder> {
@@ -30,95 +129,6 @@ class FakeFolder : public Counted<ICQRVEmbeddedFolder> {
   HRESULT Item(int iIndex, ICQRVObjectInfo** oppObject) override;
   HRESULT FindObject(const GUID& irID, EnumQRVObjectType iType, ICQRVObjectInfo** oppObject) override;
   std::vector<FakeObject*> mItems;
-};
-
-class FakeGovernor : public CQRVGovernor {
- public:
-  KBase::Buffer* GetBuffer() override { return nullptr; }
-  CQRVObjectInfo* GetInfo() override { return mpInfo; }
-  void MakeZombie(CQRVSecondClassObject* ipPart, bool) override {
-    ipPart->SetDeleted();
-    mZombies.push_back(ipPart);
-  }
-  CQRVObjectInfo* mpInfo = nullptr;
-  std::vector<CQRVSecondClassObject*> mZombies;
-};
-
-class FakePromptInstance : public CQRVPromptInstance {
- public:
-  int MyAddRef() override { return ++mRefCount; }
-  HRESULT MyRelease(bool) override {
-    --mRefCount;
-    return S_OK;
-  }
-  void LeanClear() override { mCleared = true; }
-  void SetDeleted() override { mDeleted = true; }
-  void Populate(HRESULT& ioResult, PopulationContext&, CQRVPromptInstance* ipSource) override {
-    mpPopulatedFrom = ipSource;
-    if (mPopulateResult != S_OK) ioResult = mPopulateResult;
-  }
-  int GetPromptType() override { return mPromptType; }
-  void GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
-                          int& oQualities) override {
-    oID = mPromptID;
-    oContainerID = mContainerID;
-    oContainerType = mContainerType;
-    oQualities = mQualities;
-  }
-  CQRVGovernor* GetGovernor() override { return mpGovernor; }
-
-  GUID mPromptID = GUID_NULL;
-  GUID mContainerID = GUID_NULL;
-  EnumQRVObjectType mContainerType = QrvTypeReserved;
-  int mQualities = 0;
-  int mPromptType = 1;
-  CQRVGovernor* mpGovernor = nullptr;
-  CQRVPromptInstance* mpPopulatedFrom = nullptr;
-  HRESULT mPopulateResult = S_OK;
-  bool mCleared = false;
-  bool mDeleted = false;
-  KCOMShared::CQRVReferenceKey mMadeFor;
-};
-
-class FakePrompts : public CQRVPromptInstances {
- public:
-  int Count() override { return static_cast<int>(mAttached.size()); }
-  CQRVPromptInstance* GetInstance(int i) override {
-    return i >= 0 && i < Count() ? mAttached[static_cast<size_t>(i)] : nullptr;
-  }
-  CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) override {
-    mOwned.push_back(std::make_unique<FakePromptInstance>());
-    FakePromptInstance* lp = mOwned.back().get();
-    lp->mMadeFor = irKey;
-    lp->mPromptID = irKey.mID;
-    lp->mPromptType = iPromptType;
-    lp->mpGovernor = &mGovernor;
-    return lp;
-  }
-  CQRVPromptInstance* SearchInstance(const GUID& irPromptID) override {
-    for (CQRVPromptInstance* lp : mAttached)
-      if (static_cast<FakePromptInstance*>(lp)->mPromptID == irPromptID) return lp;
-    return nullptr;
-  }
-  void AttachInstance(CQRVPromptInstance* ip) override {
-    ip->mpParent = this;
-    ip->mIndex = Count();
-    mAttached.push_back(ip);
-  }
-  void LeanReset() override { mAttached.clear(); }
-  CQRVGovernor* GetGovernor() override { return &mGovernor; }
-
-  // An attached instance of the prompt.
-  FakePromptInstance* Add(const GUID& irPromptID) {
-    FakePromptInstance* lp = static_cast<FakePromptInstance*>(MakeInstance(KCOMShared::CQRVReferenceKey(), 1));
-    lp->mPromptID = irPromptID;
-    AttachInstance(lp);
-    return lp;
-  }
-
-  FakeGovernor mGovernor;
-  std::vector<CQRVPromptInstance*> mAttached;
-  std::vector<std::unique_ptr<FakePromptInstance>> mOwned;
 };
 
 class FakeApplyOrder : public CQRVApplyOrder {
@@ -146,14 +156,41 @@ class FakeApplyOrder : public CQRVApplyOrder {
 
 class FakeObjectContext;
 
-class FakeObject : public Counted<CQRVObjectInfo> {
+// The buffer and the state object of a FakeObject: a base of its own, so
+// that both exist before the first-class object is built and outlive it.
+class FakeObjectHome {
+ protected:
+  FakeObjectHome()
+      : mpHomeBuffer(KBase::CreateBuffer(1, 1, 0, false)),
+        mpHomeState(new (mpHomeBuffer) QRVObjectTesting::StateObjectDouble(mpHomeBuffer)) {}
+  ~FakeObjectHome() { mpHomeBuffer->Delete(); }
+  FakeObjectHome(const FakeObjectHome&) = delete;
+  FakeObjectHome& operator=(const FakeObjectHome&) = delete;
+
+  KBase::Buffer* mpHomeBuffer;
+  QRVObjectTesting::StateObjectDouble* mpHomeState;
+};
+
+// A real stand-alone first-class object on a state-object double, counted
+// only (the test owns it), whose identity, container, embedded folder, prompt
+// instances, owner and lookups the tests set.
+class FakeObject : private FakeObjectHome, public CQRVObjectInfo {
  public:
   FakeObject(const GUID& irID, EnumQRVObjectType iType, const GUID& irProject)
-      : mID(irID), mType(iType), mProject(irProject) {
-    mGovernor.mpInfo = this;
-    mPrompts.mGovernor.mpInfo = this;
+      : CQRVObjectInfo(iType, mpHomeState), mType(iType), mProject(irProject), mPrompts(this) {
+    SetID(irID);
+    mpHomeState->mProjectID = irProject;
+    LeanObjectInit();
   }
-  HRESULT get_ID(GUID* op) override { return *op = mID, S_OK; }
+
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override {
+    return CComObjectRootBase::InternalQueryInterface(static_cast<_ComMapClass*>(this), _GetEntries(), irIID,
+                                                      oppObject);
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override { return --mRefs; }
+  const IID& HolderContextGetIID() override { return IID_IQRVObjectInfo; }
+
   HRESULT get_TypeNS(EnumQRVObjectType* op) override { return *op = mType, S_OK; }
   HRESULT get_ProjectID(GUID* op) override { return *op = mProject, S_OK; }
   HRESULT get_Container(ICQRVObjectInfo** opp) override {
@@ -166,18 +203,14 @@ class FakeObject : public Counted<CQRVObjectInfo> {
     if (*opp) (*opp)->AddRef();
     return S_OK;
   }
-  HRESULT get_IsManagedNS(bool* op) override { return *op = mManaged, S_OK; }
-  HRESULT put_IsManagedNS(bool i) override { return mManaged = i, S_OK; }
-  HRESULT FindReferenceFromObject(const StructQRVObjectReference& irReference, int,
-                                  ICQRVObjectInfo** opp) override;
+  HRESULT get_IsManagedNS(VARIANT_BOOL* op) override { return *op = mManaged ? VARIANT_TRUE : VARIANT_FALSE, S_OK; }
+  HRESULT put_IsManagedNS(VARIANT_BOOL i) override { return mManaged = i != VARIANT_FALSE, S_OK; }
+  HRESULT FindReferenceFromObject(StructQRVObjectReference* ipReference, int, ICQRVObjectInfo** opp) override;
   HRESULT GetPromptInstancesC(CQRVPromptInstances** opp, bool, bool) override {
     *opp = mHasPrompts ? &mPrompts : nullptr;
     return S_OK;
   }
-  HRESULT get_OwningContext(ICQRVObjectContext** opp) override;
-  HRESULT SaveRefToXMLDOM(ICQRVXMLContext*, int, IDispatch**) override { return E_NOTIMPL; }
-  CQRVObjectInfo* GetObjectInfo() override { return this; }
-  CQRVGovernor* GetGovernorFace() override { return &mGovernor; }
+  HRESULT get_OwningContext(ICQRVObjectContextMemberServices** opp) override;
   CQRVApplyOrder* GetApplyOrder() override { return &mApplyOrder; }
   HRESULT hPopulateImpl(ICQRVObjectInfo* ipSource, int, PopulationContext* ipContext, bool) override {
     mpPopulatedFrom = ipSource;
@@ -185,9 +218,11 @@ class FakeObject : public Counted<CQRVObjectInfo> {
     if (mpReferenceToMap) ipContext->MapReferenceStructureVoid(*mpReferenceToMap);
     return S_OK;
   }
-  HRESULT hPopulateEmbedded(PopulationContext*) override { return S_OK; }
 
-  GUID mID;
+  using CQRVObjectInfo::get_Container;
+  using CQRVObjectInfo::get_Embedded;
+  using CQRVObjectInfo::mID;
+  long mRefs = 0;
   EnumQRVObjectType mType;
   GUID mProject;
   FakeObject* mpContainer = nullptr;
@@ -195,8 +230,7 @@ class FakeObject : public Counted<CQRVObjectInfo> {
   FakeFolder mFolder;
   bool mManaged = false;
   bool mHasPrompts = true;
-  FakePrompts mPrompts;
-  FakeGovernor mGovernor;
+  CComSubjectObject<FakePrompts> mPrompts;
   FakeApplyOrder mApplyOrder;
   FakeObjectContext* mpOwningContext = nullptr;
   std::vector<FakeObject*> mFindable;
@@ -204,29 +238,47 @@ class FakeObject : public Counted<CQRVObjectInfo> {
   StructQRVObjectReference* mpReferenceToMap = nullptr;
 };
 
-class FakeObjectContext : public Counted<ICQRVObjectContext> {
+// The object context that owns the objects made during a deep copy; it
+// answers its object-context face to QueryInterface.
+class FakeObjectContext : public ICQRVObjectContextMemberServices, public ICQRVObjectContext {
  public:
+  virtual ~FakeObjectContext() = default;
+  HRESULT QueryInterface(REFIID irIID, void** opp) override {
+    *opp = nullptr;
+    if (irIID == IID_ICQRVObjectContext)
+      *opp = static_cast<ICQRVObjectContext*>(this);
+    else if (irIID == IID_ICQRVObjectContextMemberServices || irIID == IID_IUnknown)
+      *opp = static_cast<ICQRVObjectContextMemberServices*>(this);
+    if (*opp == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override { return --mRefs; }
+  HRESULT GetUserRuntime(IQRVUserRuntime** opp) override { return *opp = nullptr, S_OK; }
+  HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
   HRESULT CreateObject(EnumQRVObjectType iType, const GUID& irProject, const GUID* ipID,
                        CQRVObjectInfo** opp) override {
     mMade.push_back(std::make_unique<FakeObject>(ipID ? *ipID : MakeID(0xC0C0 + mMade.size()), iType, irProject));
     *opp = mMade.back().get();
-    (*opp)->AddRef();
+    mMade.back()->AddRef();
     return S_OK;
   }
+  long mRefs = 0;
   std::vector<std::unique_ptr<FakeObject>> mMade;
 };
 
-inline HRESULT FakeObject::get_OwningContext(ICQRVObjectContext** opp) {
+inline HRESULT FakeObject::get_OwningContext(ICQRVObjectContextMemberServices** opp) {
   *opp = mpOwningContext;
   if (*opp) (*opp)->AddRef();
   return S_OK;
 }
 
-inline HRESULT FakeObject::FindReferenceFromObject(const StructQRVObjectReference& irReference, int,
+inline HRESULT FakeObject::FindReferenceFromObject(StructQRVObjectReference* ipReference, int,
                                                    ICQRVObjectInfo** opp) {
   *opp = nullptr;
   for (FakeObject* lp : mFindable)
-    if (lp->mID == irReference.mID) {
+    if (lp->mID == ipReference->mID) {
       *opp = lp;
       lp->AddRef();
     }

@@ -8,7 +8,7 @@
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/LeanBytes.h"
 #include "LeanHolders/LeanScalarHolders.h"
-#include "LeanHolders/ObjectModel.h"
+#include "LeanHolders/tests/Fakes.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
@@ -17,14 +17,10 @@
 namespace {
 
 // A governor over a real buffer, so that buffer-mode arrays are exercised.
-class BufferGovernor : public CQRVGovernor {
+class BufferGovernor : public Fakes::FakeGovernor {
  public:
-  BufferGovernor() : mpBuffer(KBase::CreateBuffer(1, 1, 0, false)) {}
+  BufferGovernor() : Fakes::FakeGovernor(nullptr, KBase::CreateBuffer(1, 1, 0, false)) {}
   ~BufferGovernor() override { mpBuffer->Delete(); }
-  KBase::Buffer* GetBuffer() override { return mpBuffer; }
-  CQRVObjectInfo* GetInfo() override { return nullptr; }
-  void MakeZombie(CQRVSecondClassObject*, bool) override {}
-  KBase::Buffer* mpBuffer;
 };
 
 std::vector<unsigned char> Content(const LeanBytes& irBytes) {

@@ -350,9 +350,9 @@ class MadeInternal : public Fakes::Counted<ICQRVFormat> {
 
 // The new format object, its faces kept apart so that each one's references
 // can be checked.
-class MadeFormat : public Dispatched<IQRVObjectInfo> {
+class MadeFormat : public FakeObject {
  public:
-  MadeFormat() { mGroup.mpValues = &mValues; }
+  MadeFormat() : FakeObject(MakeID(0x77), QrvTypeFormat, MakeID(2)) { mGroup.mpValues = &mValues; }
   HRESULT QueryInterface(REFIID irIID, void** opp) override {
     *opp = nullptr;
     IUnknown* lpFace = nullptr;
@@ -363,6 +363,7 @@ class MadeFormat : public Dispatched<IQRVObjectInfo> {
     *opp = lpFace;
     return S_OK;
   }
+  using FakeObject::get_PropertySets;
   HRESULT get_PropertySets(IQRVPropertyGroup** opp) override {
     *opp = nullptr;
     if (FAILED(mPropertySetsResult)) return mPropertySetsResult;
@@ -383,7 +384,7 @@ class MadeFormat : public Dispatched<IQRVObjectInfo> {
   HRESULT mPropertySetsResult = S_OK;
 };
 
-class FormatServer : public CQRVObjectServer {
+class FormatServer : public QRVObjectTesting::LocalObjectServer {
  public:
   HRESULT NewObject(EnumQRVObjectType iType, int iFlags, IQRVUserRuntime* ipRuntime, IQRVObjectInfo** opp) override {
     mAsked = true;

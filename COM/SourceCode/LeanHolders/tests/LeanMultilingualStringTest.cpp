@@ -34,6 +34,7 @@ class LocaleObject : public Fakes::FakeObject {
  public:
   LocaleObject() : Fakes::FakeObject(MakeID(1), QrvTypeReserved, MakeID(2)) {
     mServer.mpContentSource = &mContent;
+    mServer.mIsProjectSource = true;
   }
   void Setup(int iSchema, bool iProject, std::initializer_list<int> iLocales, int iSourcePrimary,
              int iStoredPrimary, int iUserLocale = 0) {
@@ -49,20 +50,12 @@ class LocaleObject : public Fakes::FakeObject {
   int GetStoredPrimaryLocale() override { return mStoredPrimary; }
 
   CQRVContentServer mContent;
-  CQRVObjectServer mServer;
+  QRVObjectTesting::LocalObjectServer mServer;
   int mStoredPrimary = 0;
   EnumQRVObjectType mObjectType = QrvTypeReserved;
 };
 
-class Governor : public CQRVGovernor {
- public:
-  Governor(CQRVObjectInfo* ipInfo, KBase::Buffer* ipBuffer) : mpInfo(ipInfo), mpBuffer(ipBuffer) {}
-  KBase::Buffer* GetBuffer() override { return mpBuffer; }
-  CQRVObjectInfo* GetInfo() override { return mpInfo; }
-  void MakeZombie(CQRVSecondClassObject*, bool) override {}
-  CQRVObjectInfo* mpInfo;
-  KBase::Buffer* mpBuffer;
-};
+typedef Fakes::FakeGovernor Governor;
 
 Entries Contents(const LeanMultilingualString& irHolder) {
   Entries lEntries;

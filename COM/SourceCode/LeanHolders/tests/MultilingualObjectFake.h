@@ -17,6 +17,7 @@ class TranslatedObject : public FakeObject {
   explicit TranslatedObject(EnumQRVObjectType iType = QrvTypeProject)
       : FakeObject(MakeID(0x51), iType, MakeID(0x52)) {
     mServer.mpContentSource = &mContent;
+    mServer.mIsProjectSource = true;
     mServer.mMetadataLocales.Add(1033);
     mServer.mMetadataLocales.Add(1036);
     mServer.mMetadataLocales.Add(1031);
@@ -27,7 +28,7 @@ class TranslatedObject : public FakeObject {
   CQRVObjectServer* GetSource() override { return &mServer; }
   EnumQRVObjectType getType() override { return mType; }
   int GetStoredPrimaryLocale() override { return mStoredPrimary; }
-  HRESULT get_Locale(IQRVUserRuntime*, int iLocaleFor, int* opLocale) override {
+  HRESULT get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor iLocaleFor, int* opLocale) override {
     mLocaleForAsked.push_back(iLocaleFor);
     *opLocale = mInterfaceLocale;
     return mLocaleResult;
@@ -43,7 +44,7 @@ class TranslatedObject : public FakeObject {
   void Disconnect() { mServer.mpContentSource = nullptr; }
 
   CQRVContentServer mContent;
-  CQRVObjectServer mServer;
+  QRVObjectTesting::LocalObjectServer mServer;
   int mStoredPrimary = 1033;
   int mInterfaceLocale = 1033;
   HRESULT mLocaleResult = S_OK;

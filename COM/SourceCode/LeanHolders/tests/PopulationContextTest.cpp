@@ -338,7 +338,7 @@ TEST_F(PopulateTest, UnfinishedCopyDiscardsItsFreshInstances) {
   }
   ASSERT_EQ(mDestination.mPrompts.mOwned.size(), 1u);
   EXPECT_TRUE(mDestination.mPrompts.mOwned[0]->mCleared);
-  EXPECT_TRUE(mDestination.mPrompts.mOwned[0]->mDeleted);
+  EXPECT_TRUE(mDestination.mPrompts.mOwned[0]->IsDeleted());
   EXPECT_EQ(mDestination.mPrompts.Count(), 0);
 }
 

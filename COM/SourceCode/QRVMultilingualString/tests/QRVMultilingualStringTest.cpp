@@ -6,9 +6,6 @@
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVMultilingualString/QRVMultilingualString.h"
 
-// The module that every COM object of this executable locks while it lives.
-CComModule _Module;
-
 namespace {
 
 std::wstring hText(const CComBSTR& irText) { return irText.m_str != nullptr ? irText.m_str : L"(null)"; }
@@ -70,9 +67,11 @@ TEST_F(MultilingualStringObject, AnswersItsTwoFacesAndHoldsItsObjectWhileAlive) 
   lpInfo->Release();
   EXPECT_EQ(static_cast<ICQRVMultilingualString*>(lp)->get_Info(static_cast<ICQRVObjectInfo**>(nullptr)), E_POINTER);
   IQRVObjectInfo* lpPublic = nullptr;
-  // The double has no public face to hand out.
-  EXPECT_EQ(static_cast<IQRVMultilingualString*>(lp)->get_Info(&lpPublic), E_NOINTERFACE);
-  EXPECT_EQ(lpPublic, nullptr);
+  // The public face is the object's own, counted on the object.
+  EXPECT_EQ(static_cast<IQRVMultilingualString*>(lp)->get_Info(&lpPublic), S_OK);
+  EXPECT_EQ(lpPublic, static_cast<IQRVObjectInfo*>(&mObject));
+  EXPECT_EQ(mObject.mRefs, 2);
+  if (lpPublic != nullptr) lpPublic->Release();
 
   EXPECT_EQ(lp->Release(), 0u);
   EXPECT_EQ(mObject.mRefs, 0);

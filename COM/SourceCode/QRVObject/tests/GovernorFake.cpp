@@ -2,13 +2,6 @@
 
 #include "KBase/Buffer.h"
 
-ICQRVObjectInfo* hObjectInfoInterface(CQRVObjectInfo* ipInfo) {
-  ICQRVObjectInfo* lpInterface = ipInfo;
-  lpInterface->AddRef();
-  return lpInterface;
-}
-CQRVGovernor* hObjectInfoGovernor(CQRVObjectInfo* ipInfo) { return ipInfo; }
-
 namespace qrvobject_test {
 
 Journal* gpJournal = nullptr;
@@ -19,12 +12,19 @@ namespace {
 std::string hBool(bool iValue) { return iValue ? "true" : "false"; }
 }  // namespace
 
+FakeOwnerHome::FakeOwnerHome()
+    : mpHomeBuffer(KBase::CreateBuffer(1, 1, 4096, false)),
+      mpHomeState(new (mpHomeBuffer) QRVObjectTesting::StateObjectDouble(mpHomeBuffer)) {}
+
+FakeOwnerHome::~FakeOwnerHome() { mpHomeBuffer->Delete(); }
+
 FakeOwner::FakeOwner(Journal& irJournal)
-    : mrJournal(irJournal), mpBuffer(KBase::CreateBuffer(1, 1, 4096, false)) {}
+    : CQRVObjectInfo(static_cast<EnumQRVObjectType>(12), mpHomeState), mrJournal(irJournal) {
+  SetID(GUID{0x51, 0x52, 0x53, {1, 2, 3, 4, 5, 6, 7, 8}});
+}
 
 FakeOwner::~FakeOwner() {
-  for (CQRVSecondClassObject* lpZombie : mZombies) lpZombie->LeanDestruct();
-  mpBuffer->Delete();
+  for (CQRVSecondClassObject* lpZombie : mParkedParts) lpZombie->LeanDestruct();
   hNote("owner ended");
 }
 
@@ -106,11 +106,11 @@ void FakeOwner::MakeZombie() { hNote("MakeZombie"); }
 void FakeOwner::MakeZombie(CQRVSecondClassObject* ipPart, bool iSafeToDelete) {
   hNote("MakeZombie part " + hBool(iSafeToDelete));
   ipPart->SetDeleted();
-  mZombies.push_back(ipPart);
+  mParkedParts.push_back(ipPart);
 }
 const GUID& FakeOwner::getID() {
   hNote("getID");
-  return mID;
+  return CQRVObjectInfo::getID();
 }
 EnumQRVObjectType FakeOwner::getType() {
   hNote("getType");
@@ -138,7 +138,7 @@ FormatIDPointersMap* FakeOwner::GetFormatIDPointersMap() {
 }
 KBase::Buffer* FakeOwner::GetBuffer() {
   hNote("GetBuffer");
-  return mpBuffer;
+  return mpHomeBuffer;
 }
 int FakeOwner::GetContainerState() const {
   hNote("GetContainerState");

@@ -1,27 +1,36 @@
-// A first-class owner for the tests: the object model's first-class object is
-// not part of this library, so the tests declare the least of it they need and
-// a fake that answers every governor question with a value of its own and
-// writes down what it was asked.
+// A first-class owner for the tests: a real first-class object whose governor
+// answers are replaced by values of its own, writing down what it was asked.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVSecondClassObject.h"
-
-class ICQRVObjectInfo : public IUnknown {};
-QRV_DECLARE_IID(ICQRVObjectInfo, IID_ICQRVObjectInfo);
-
-class CQRVObjectInfo : public ICQRVObjectInfo, public CQRVGovernor {};
+#include "StateObjectDouble.h"
 
 namespace qrvobject_test {
 
 // Events of a test in the order they happened.
 using Journal = std::vector<std::string>;
 
+// The buffer and the state object of a FakeOwner. A base of its own so that
+// both exist before the first-class object is built (its constructor asks the
+// state object for the buffer) and outlive its destructor.
+class FakeOwnerHome {
+ protected:
+  FakeOwnerHome();
+  ~FakeOwnerHome();
+  FakeOwnerHome(const FakeOwnerHome&) = delete;
+  FakeOwnerHome& operator=(const FakeOwnerHome&) = delete;
+
+  KBase::Buffer* mpHomeBuffer;
+  QRVObjectTesting::StateObjectDouble* mpHomeState;
+};
+
 // Lives on the heap and ends itself, with its buffer and its zombies, when
 // its count reaches 0 — as a first-class object does.
-class FakeOwner : public CQRVObjectInfo {
+class FakeOwner : private FakeOwnerHome, public CQRVObjectInfo {
  public:
   explicit FakeOwner(Journal& irJournal);
 
@@ -56,11 +65,11 @@ class FakeOwner : public CQRVObjectInfo {
   FormatIDPointersMap* GetFormatIDPointersMap() override;
   KBase::Buffer* GetBuffer() override;
   int GetContainerState() const override;
+  const IID& HolderContextGetIID() override { return IID_IQRVObjectInfo; }
 
   long Count() const { return mCount; }
   // Whether QueryInterface answers ICQRVLinkItem.
   bool mAnswersLinkItem = false;
-  GUID mID{0x51, 0x52, 0x53, {1, 2, 3, 4, 5, 6, 7, 8}};
 
  private:
   ~FakeOwner() override;
@@ -68,8 +77,7 @@ class FakeOwner : public CQRVObjectInfo {
 
   Journal& mrJournal;
   long mCount = 0;
-  KBase::Buffer* mpBuffer;
-  std::vector<CQRVSecondClassObject*> mZombies;
+  std::vector<CQRVSecondClassObject*> mParkedParts;
 };
 
 // Distinct addresses for the opaque answers of the fake.

@@ -1,0 +1,21 @@
+// The schedule trigger class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVScheduleTrigger : public CQRVObjectInfo,
+                            public IDispatchImpl<IQRVScheduleTrigger, &IID_IQRVScheduleTrigger, &LIBID_QRVCOMMasterLib>,
+                            public ICQRVScheduleTrigger {
+ public:
+  BEGIN_COM_MAP(CQRVScheduleTrigger)
+    COM_INTERFACE_ENTRY(IQRVScheduleTrigger)
+    COM_INTERFACE_ENTRY(ICQRVScheduleTrigger)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVScheduleTrigger(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeScheduleTrigger, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVScheduleTrigger; }
+};

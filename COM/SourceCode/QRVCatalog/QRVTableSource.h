@@ -1,0 +1,21 @@
+// The table source class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVTableSource : public CQRVObjectInfo,
+                        public IDispatchImpl<IQRVTableSource, &IID_IQRVTableSource, &LIBID_QRVCOMMasterLib>,
+                        public ICQRVTableSource {
+ public:
+  BEGIN_COM_MAP(CQRVTableSource)
+    COM_INTERFACE_ENTRY(IQRVTableSource)
+    COM_INTERFACE_ENTRY(ICQRVTableSource)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVTableSource(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeTableSource, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVTableSource; }
+};

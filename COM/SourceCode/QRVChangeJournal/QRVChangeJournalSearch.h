@@ -1,0 +1,21 @@
+// The change journal search class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVChangeJournalSearch : public CQRVObjectInfo,
+                                public IDispatchImpl<IQRVChangeJournalSearch, &IID_IQRVChangeJournalSearch, &LIBID_QRVCOMMasterLib>,
+                                public ICQRVChangeJournalSearch {
+ public:
+  BEGIN_COM_MAP(CQRVChangeJournalSearch)
+    COM_INTERFACE_ENTRY(IQRVChangeJournalSearch)
+    COM_INTERFACE_ENTRY(ICQRVChangeJournalSearch)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVChangeJournalSearch(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeChangeJournalSearch, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVChangeJournalSearch; }
+};

@@ -1,0 +1,17 @@
+#include "QRVContentServer/ContentServer.h"
+
+// Without a repository behind it nothing can be loaded or cached.
+HRESULT CQRVContentServer::RefreshObjectC(CQRVObjectInfo* ipObject, int, IQRVUserRuntime*, int, int, bool) {
+  return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+HRESULT CQRVContentServer::AddToCache(ICQRVObjectInfo* ipObject) {
+  return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+
+// No project is registered with the stand-in: there is no repository to
+// connect one from.
+HRESULT CQRVContentServer::FindObjectSource(const GUID&, ICQRVSource** oppSource, CTable** oppTable, bool) {
+  if (oppSource != nullptr) *oppSource = nullptr;
+  if (oppTable != nullptr) *oppTable = nullptr;
+  return QRV_HR(0x800411D3);
+}

@@ -1,0 +1,39 @@
+// The document definition class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+#include "RefTracing/RefTracing.h"
+
+class CQRVDocumentDefinition : public CQRVObjectInfo,
+                               public IDispatchImpl<IQRVDocumentDefinition7, &IID_IQRVDocumentDefinition7, &LIBID_QRVCOMMasterLib>,
+                               public ICQRVDocumentDefinition {
+ public:
+  BEGIN_COM_MAP(CQRVDocumentDefinition)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition, IQRVDocumentDefinition, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY(ICQRVDocumentDefinition)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition2, IQRVDocumentDefinition2, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition3, IQRVDocumentDefinition3, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition4, IQRVDocumentDefinition4, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition5, IQRVDocumentDefinition5, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVDocumentDefinition6, IQRVDocumentDefinition6, IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY(IQRVDocumentDefinition7)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVDocumentDefinition(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeDocumentDefinition, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVDocumentDefinition; }
+
+  // Document definitions are traced: every add and release is reported before
+  // the count changes.
+  ULONG InternalAddRef() {
+    LogReference(this, true, REF_TRACING_OBJ_DOCUMENT_DEFINITION);
+    return CQRVObjectInfo::InternalAddRef();
+  }
+  ULONG InternalRelease() {
+    LogReference(this, false, REF_TRACING_OBJ_DOCUMENT_DEFINITION);
+    return CQRVObjectInfo::InternalRelease();
+  }
+};

@@ -1,0 +1,21 @@
+// The external shortcut target class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVExternalShortcutTarget : public CQRVObjectInfo,
+                                   public IDispatchImpl<IQRVExternalShortcutTarget, &IID_IQRVExternalShortcutTarget, &LIBID_QRVCOMMasterLib>,
+                                   public ICQRVExternalShortcutTarget {
+ public:
+  BEGIN_COM_MAP(CQRVExternalShortcutTarget)
+    COM_INTERFACE_ENTRY(IQRVExternalShortcutTarget)
+    COM_INTERFACE_ENTRY(ICQRVExternalShortcutTarget)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVExternalShortcutTarget(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeExternalShortcutTarget, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVExternalShortcutTarget; }
+};

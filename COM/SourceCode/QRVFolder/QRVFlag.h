@@ -1,0 +1,21 @@
+// The flag class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVFlag : public CQRVObjectInfo,
+                 public IDispatchImpl<IQRVFlag, &IID_IQRVFlag, &LIBID_QRVCOMMasterLib>,
+                 public ICQRVFlag {
+ public:
+  BEGIN_COM_MAP(CQRVFlag)
+    COM_INTERFACE_ENTRY(IQRVFlag)
+    COM_INTERFACE_ENTRY(ICQRVFlag)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVFlag(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeFlag, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVFlag; }
+};

@@ -1,0 +1,22 @@
+// The folder class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVFolder : public CQRVObjectInfo,
+                   public IDispatchImpl<IQRVFolder2, &IID_IQRVFolder2, &LIBID_QRVCOMMasterLib>,
+                   public ICQRVFolder {
+ public:
+  BEGIN_COM_MAP(CQRVFolder)
+    COM_INTERFACE_ENTRY2_IID(IID_IQRVFolder, IQRVFolder, IQRVFolder2)
+    COM_INTERFACE_ENTRY(IQRVFolder2)
+    COM_INTERFACE_ENTRY(ICQRVFolder)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVFolder(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeFolder, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVFolder; }
+};

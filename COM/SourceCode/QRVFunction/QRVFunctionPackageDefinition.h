@@ -1,0 +1,23 @@
+// The function package definition class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVFunctionPackageDefinition : public CQRVObjectInfo,
+                                      public IDispatchImpl<IQRVFunctionPackageDefinition, &IID_IQRVFunctionPackageDefinition, &LIBID_QRVCOMMasterLib>,
+                                      public IDispatchImpl<IQRVFunctions, &IID_IQRVFunctions, &LIBID_QRVCOMMasterLib>,
+                                      public ICQRVFunctions {
+ public:
+  BEGIN_COM_MAP(CQRVFunctionPackageDefinition)
+    COM_INTERFACE_ENTRY(IQRVFunctionPackageDefinition)
+    COM_INTERFACE_ENTRY(IQRVFunctions)
+    COM_INTERFACE_ENTRY(ICQRVFunctions)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVFunctionPackageDefinition(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeFunctionPackageDefinition, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVFunctions; }
+};

@@ -1,0 +1,21 @@
+// The palette class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVPalette : public CQRVObjectInfo,
+                    public IDispatchImpl<IQRVPalette, &IID_IQRVPalette, &LIBID_QRVCOMMasterLib>,
+                    public ICQRVPalette {
+ public:
+  BEGIN_COM_MAP(CQRVPalette)
+    COM_INTERFACE_ENTRY(IQRVPalette)
+    COM_INTERFACE_ENTRY(ICQRVPalette)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVPalette(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypePalette, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVPalette; }
+};

@@ -1,0 +1,12 @@
+// The class of generic objects and of the types without a class of their own:
+// the object-info interfaces only. Its definition comes with the link family.
+#pragma once
+
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVLinkItemDummy : public CQRVObjectInfo {
+ public:
+  explicit CQRVLinkItemDummy(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeGeneric, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVObjectInfo; }
+};

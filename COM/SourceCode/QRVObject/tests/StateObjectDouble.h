@@ -1,0 +1,147 @@
+// Test doubles for the first-class object: a stand-alone state object that
+// owns a real buffer and records what it is asked, and a concrete object
+// class. Shared by the tests of every folder that needs a first-class object.
+#pragma once
+
+#include <string>
+
+#include "KBase/Buffer.h"
+#include "QRVIncludes/ObjectPartInterfaces.h"
+#include "QRVObject/ComObjectFirstClass.h"
+#include "QRVObject/QRVObjectBase.h"
+#include "QRVObject/QRVObjectInfo.h"
+#include "QRVSource/ObjectServer.h"
+
+namespace QRVObjectTesting {
+
+// A stand-alone state half without a repository: it keeps the buffer, an
+// optional object server, a lock count and what the object asked of it.
+class StateObjectDouble : public CQRVObjectBase {
+ public:
+  explicit StateObjectDouble(KBase::Buffer* ipBuffer, CQRVObjectServer* ipServer = nullptr) noexcept
+      : mpBuffer(ipBuffer), mpServer(ipServer) {}
+
+  const GUID& GetProjectID() override { return mProjectID; }
+  KBase::Buffer* GetBuffer() override { return mpBuffer; }
+  CQRVObjectServer* GetSource() override { return mpServer; }
+  HRESULT AddDependentEx(const GUID&, EnumQRVObjectType, const GUID&) override { return S_OK; }
+  void LeanObjectDestruct() override {
+    ++mDestructs;
+    if (mpDestructCounter != nullptr) ++*mpDestructCounter;
+  }
+  void LeanObjectInit(CQRVObjectInfo* ipObject) override { mObject = ipObject; }
+  void LeanObjectReset(EnumQRVObjectState iParts) override { mLastReset = iParts; }
+  HRESULT LeanObjectPopulate(PopulationContext&, CQRVObjectBase*, EnumQRVSourceFlags) override { return S_OK; }
+  KGenerics::VisitCode IterateMultilingualStrings(LeanUniversalVisitor&, EnumQRVMultilingualStringQualities) override {
+    return KGenerics::VISIT_CONTINUE;
+  }
+  void WriteObject(KSerialization::WriteBlockStream&, EnumQRVSourceFlags) override {}
+  void ReadObject(KSerialization::ReadBlockStream&, EnumQRVSourceFlags) override {}
+  void SizeObject(StreamSize&, EnumQRVSourceFlags) override {}
+  void WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) override {}
+  void ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) override {}
+  HRESULT get_EffectiveVersionRequiredForAccess(int, EnumQRVAPIVersion*) override { return E_NOTIMPL; }
+  HRESULT get_IconPath(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_IconPath(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Dependents(ICQRVDependents** oppDependents) override {
+    ++mDependentsAsked;
+    if (oppDependents != nullptr) *oppDependents = nullptr;
+    return mDependentsResult;
+  }
+  HRESULT put_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion) override { return E_NOTIMPL; }
+  HRESULT get_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion*) override { return E_NOTIMPL; }
+  HRESULT get_Container(ICQRVObjectInfo** oppContainer) override {
+    if (oppContainer == nullptr) return E_POINTER;
+    *oppContainer = nullptr;
+    return S_OK;
+  }
+  HRESULT get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) override { return E_NOTIMPL; }
+  HRESULT get_PrimaryLocaleNV(int* opLocale) override { return *opLocale = 127, S_OK; }
+  HRESULT get_ChangeJournalComments(ICQRVComments**) override { return E_NOTIMPL; }
+  HRESULT get_IconPathNS(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_IconPathNS(BSTR) override { return E_NOTIMPL; }
+  KDataType::Binary* GetThumbnail() override { return nullptr; }
+  HRESULT SetThumbnail(KDataType::Binary*) override { return E_NOTIMPL; }
+  HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
+  HRESULT hPopulateEmbedded(PopulationContext*) override { return S_OK; }
+  HRESULT IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities,
+                                     IQRVCollection*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT MarkReadOnly() override { return E_NOTIMPL; }
+  HRESULT MakeOwned(ICQRVObjectContextMemberServices*) override { return E_NOTIMPL; }
+  HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey&, EnumQRVReferenceQualities) override {
+    return E_NOTIMPL;
+  }
+  ICQRVObjectContextMemberServices* GetOwner() override { return mpOwner; }
+  KCOMShared::CQRVReferenceKey* GetKeyFromID(GUID*, EnumQRVObjectType) override { return nullptr; }
+  HRESULT WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
+                           EnumQRVXMLFlags) override {
+    return E_NOTIMPL;
+  }
+  HRESULT ReadObjectFromXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
+                            EnumQRVXMLFlags) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, bool) override {
+    return E_NOTIMPL;
+  }
+  HRESULT VisitObjectForConcreteElements(LeanConcreteElementsVisitor&) override { return S_OK; }
+  void MakeDirty(int iBits) override { mObject->SetState(mObject->GetState() | iBits); }
+  void Lock() override { ++mLockDepth; }
+  void Unlock() override { --mLockDepth; }
+
+  KBase::Buffer* mpBuffer;
+  CQRVObjectServer* mpServer;
+  GUID mProjectID = GUID_NULL;
+  ICQRVObjectContextMemberServices* mpOwner = nullptr;
+  HRESULT mDependentsResult = S_OK;
+  int mDependentsAsked = 0;
+  int mLockDepth = 0;
+  int mDestructs = 0;
+  int* mpDestructCounter = nullptr;
+  int mLastReset = -1;
+};
+
+// An object server that lives where the test puts it: counted but never
+// deleted by its last release.
+class LocalObjectServer : public CQRVObjectServer {
+ public:
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override {
+    return _InternalQueryInterface(irIID, oppObject);
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++mReferences); }
+  ULONG Release() override { return static_cast<ULONG>(--mReferences); }
+  long mReferences = 0;
+};
+
+// The smallest concrete first-class class.
+class TestObject : public CQRVObjectInfo {
+ public:
+  explicit TestObject(CQRVObjectBase* ipBase, EnumQRVObjectType iType = QrvTypeFilter)
+      : CQRVObjectInfo(iType, ipBase) {}
+  const IID& HolderContextGetIID() override { return IID_IQRVObjectInfo; }
+  void LeanDestruct() override { ++mLeanDestructs; }
+  int mLeanDestructs = 0;
+};
+
+// A stand-alone object in its own buffer, initialised, with one reference.
+struct StandAloneObject {
+  KBase::Buffer* mpBuffer = nullptr;
+  StateObjectDouble* mpState = nullptr;
+  CComObjectFirstClass<TestObject>* mpObject = nullptr;
+};
+
+inline StandAloneObject MakeStandAlone(CQRVObjectServer* ipServer = nullptr,
+                                       EnumQRVObjectType iType = QrvTypeFilter) {
+  StandAloneObject lResult;
+  lResult.mpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  lResult.mpState = new (lResult.mpBuffer) StateObjectDouble(lResult.mpBuffer, ipServer);
+  CComObjectFirstClass<TestObject>::CreateInstance(&lResult.mpObject, lResult.mpState);
+  lResult.mpObject->SetType(iType);
+  lResult.mpObject->LeanObjectInit();
+  lResult.mpObject->AddRef();
+  return lResult;
+}
+
+}  // namespace QRVObjectTesting

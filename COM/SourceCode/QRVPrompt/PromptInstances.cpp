@@ -1,0 +1,123 @@
+#include "QRVPrompt/PromptInstances.h"
+
+#include "KBase/Buffer.h"
+#include "LeanHolders/ReferenceKey.h"
+#include "QRVObject/ComSubjectObject.h"
+
+// ---------------------------------------------------------------------------
+// One instance
+
+int CQRVPromptInstance::MyAddRef() { return ++mRefCount; }
+
+HRESULT CQRVPromptInstance::MyRelease(bool) {
+  // The memory belongs to the buffer: a release only counts down.
+  if (mRefCount > 0) --mRefCount;
+  return S_OK;
+}
+
+void CQRVPromptInstance::LeanClear() {
+  mPromptID = GUID_NULL;
+  mContainerID = GUID_NULL;
+  mContainerType = QrvTypeReserved;
+  mQualities = 0;
+  mIsDormant = false;
+  mIsLocked = false;
+}
+
+void CQRVPromptInstance::Populate(HRESULT&, PopulationContext&, CQRVPromptInstance* ipSource) {
+  if (ipSource == nullptr) return;
+  mPromptType = ipSource->GetPromptType();
+  mIsDormant = ipSource->mIsDormant;
+}
+
+int CQRVPromptInstance::GetPromptType() { return mPromptType; }
+
+void CQRVPromptInstance::GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
+                                            int& oQualities) {
+  oID = mPromptID;
+  oContainerID = mContainerID;
+  oContainerType = mContainerType;
+  oQualities = mQualities;
+}
+
+void CQRVPromptInstance::SetPromptReference(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) {
+  mPromptID = irKey.mID;
+  mContainerID = irKey.mContainerID;
+  mContainerType = irKey.mContainerType;
+  // Holder qualities: weak and configuration travel with the instance.
+  mQualities = 0;
+  if ((irKey.mQualities & QrvReferenceWeak) != 0) mQualities |= QrvQualitiesWeak;
+  if ((irKey.mQualities & QrvReferenceConfiguration) != 0) mQualities |= QrvQualitiesConfiguration;
+  mPromptType = iPromptType;
+}
+
+// ---------------------------------------------------------------------------
+// The collection
+
+CQRVPromptInstances::CQRVPromptInstances(CQRVGovernor* ipGovernor)
+    : CQRVSecondClassObject(ipGovernor),
+      mInstances(KBase::Allocator<CQRVPromptInstance*>(ipGovernor != nullptr ? ipGovernor->GetBuffer() : nullptr)) {}
+
+void CQRVPromptInstances::LeanDestruct() {
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance != nullptr) lpInstance->LeanDestruct();
+  }
+}
+
+HRESULT CQRVPromptInstances::LockInstances() {
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance != nullptr) lpInstance->mIsLocked = true;
+  }
+  return S_OK;
+}
+
+HRESULT CQRVPromptInstances::UnlockInstances() {
+  for (auto lIt = mInstances.rbegin(); lIt != mInstances.rend(); ++lIt) {
+    if (*lIt != nullptr) (*lIt)->mIsLocked = false;
+  }
+  return S_OK;
+}
+
+CQRVPromptInstance* CQRVPromptInstances::GetInstance(int iIndex) const noexcept {
+  if (iIndex < 0 || iIndex >= Count()) return nullptr;
+  return mInstances[static_cast<size_t>(iIndex)];
+}
+
+CQRVPromptInstance* CQRVPromptInstances::MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) {
+  CQRVGovernor* lpGovernor = GetGovernor();
+  KBase::Buffer* lpBuffer = lpGovernor != nullptr ? lpGovernor->GetBuffer() : nullptr;
+  // Without a buffer nothing would ever free the instance.
+  if (lpBuffer == nullptr) return nullptr;
+  CQRVPromptInstance* lpInstance = new (lpBuffer) CComSubjectObject<CQRVPromptInstance>(lpGovernor);
+  lpInstance->SetPromptReference(irKey, iPromptType);
+  return lpInstance;
+}
+
+CQRVPromptInstance* CQRVPromptInstances::SearchInstance(const GUID& irPromptID) {
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance == nullptr) continue;
+    GUID lID = GUID_NULL, lContainerID = GUID_NULL;
+    EnumQRVObjectType lContainerType = QrvTypeReserved;
+    int lQualities = 0;
+    lpInstance->GetPromptReference(lID, lContainerID, lContainerType, lQualities);
+    if (lID == irPromptID) return lpInstance;
+  }
+  return nullptr;
+}
+
+void CQRVPromptInstances::AttachInstance(CQRVPromptInstance* ipInstance) {
+  if (ipInstance == nullptr) return;
+  ipInstance->mpParent = this;
+  ipInstance->mIndex = Count();
+  mInstances.push_back(ipInstance);
+}
+
+void CQRVPromptInstances::LeanReset() {
+  CQRVGovernor* lpGovernor = GetGovernor();
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance == nullptr) continue;
+    lpInstance->mpParent = nullptr;
+    if (lpGovernor != nullptr) lpGovernor->MakeZombie(lpInstance, false);
+  }
+  mInstances.clear();
+}

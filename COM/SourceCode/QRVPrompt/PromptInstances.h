@@ -1,0 +1,100 @@
+// The prompt instances of one object: a part governed by the object that
+// keeps, in the governor's buffer, the instances of the prompts the
+// definition answers, in order. Populate maps, makes and attaches instances;
+// the object locks them around a definition write and lean-destructs them.
+#pragma once
+
+#include <vector>
+
+#include "KBase/Allocator.h"
+#include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVObject/QRVSecondClassObject.h"
+
+namespace KCOMShared {
+class CQRVReferenceKey;
+}
+class PopulationContext;
+class CQRVPromptInstances;
+
+class IQRVPrompts : public IDispatch {};
+QRV_DECLARE_IID(IQRVPrompts, IID_IQRVPrompts);
+class ICQRVPrompts : public IUnknown {};
+QRV_DECLARE_IID(ICQRVPrompts, IID_ICQRVPrompts);
+
+// One prompt as an object's definition holds it: which prompt, in which
+// container, with which holder qualities, and its place in the collection.
+class CQRVPromptInstance : public CQRVSecondClassObject {
+ public:
+  BEGIN_COM_MAP(CQRVPromptInstance)
+    COM_INTERFACE_ENTRY(ICQRVGovernor)
+  END_COM_MAP()
+
+  explicit CQRVPromptInstance(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
+
+  // The holds of the definition parts that point at the instance; no
+  // ownership: the instance lives in the governor's buffer.
+  virtual int MyAddRef();
+  virtual HRESULT MyRelease(bool iDelete);
+  // Forgets the prompt reference and the flags.
+  virtual void LeanClear();
+  // Takes over the source instance's prompt type and dormancy; the prompt
+  // reference itself was mapped when the instance was made.
+  virtual void Populate(HRESULT& ioResult, PopulationContext& irContext, CQRVPromptInstance* ipSource);
+  virtual int GetPromptType();
+  // The prompt reference: prompt id, its container and its holder qualities.
+  virtual void GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
+                                  int& oQualities);
+  // Nothing of an instance lies outside the buffer.
+  void LeanDestruct() override {}
+
+  // Sets the prompt reference from a reference key and the prompt type.
+  void SetPromptReference(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType);
+
+  int mRefCount = 0;
+  bool mIsDormant = false;
+  bool mIsLocked = false;
+  int mIndex = 0;
+  CQRVPromptInstances* mpParent = nullptr;
+
+ protected:
+  GUID mPromptID = GUID_NULL;
+  GUID mContainerID = GUID_NULL;
+  EnumQRVObjectType mContainerType = QrvTypeReserved;
+  int mQualities = 0;
+  int mPromptType = 0;
+};
+
+class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<IQRVPrompts>, public ICQRVPrompts {
+ public:
+  BEGIN_COM_MAP(CQRVPromptInstances)
+    COM_INTERFACE_ENTRY(IQRVPrompts)
+    COM_INTERFACE_ENTRY(ICQRVPrompts)
+    COM_INTERFACE_ENTRY2(IDispatch, IQRVPrompts)
+  END_COM_MAP()
+
+  // The list lives in the governor's buffer (on the heap without one).
+  explicit CQRVPromptInstances(CQRVGovernor* ipGovernor);
+
+  // Lean-destructs every attached instance.
+  void LeanDestruct() override;
+  // Sets, and clears last first, every instance's locked flag.
+  HRESULT LockInstances();
+  HRESULT UnlockInstances();
+
+  int Count() const noexcept { return static_cast<int>(mInstances.size()); }
+  // 0-based; null outside the collection.
+  CQRVPromptInstance* GetInstance(int iIndex) const noexcept;
+  // A new instance for the prompt the key names, made in the governor's
+  // buffer and not yet attached.
+  virtual CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType);
+  // The attached instance of the prompt; null when there is none.
+  CQRVPromptInstance* SearchInstance(const GUID& irPromptID);
+  // Appends the instance and gives it its place.
+  void AttachInstance(CQRVPromptInstance* ipInstance);
+  // Detaches every instance; the detached ones are parked with the governor,
+  // since holders may still point at them.
+  void LeanReset();
+
+ private:
+  std::vector<CQRVPromptInstance*, KBase::Allocator<CQRVPromptInstance*>> mInstances;
+};

@@ -1,0 +1,7 @@
+#include "QRVProperty/PropertyGroupValue.h"
+
+HRESULT CQRVPropertyGroupValue::Init(EnumQRVObjectType iType) {
+  mType = iType != QrvTypeReserved ? iType : getType();
+  mInstantiated = false;
+  return S_OK;
+}

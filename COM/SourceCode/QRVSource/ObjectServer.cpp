@@ -1,0 +1,50 @@
+#include "QRVSource/ObjectServer.h"
+
+#include "KBase/Message.h"
+#include "QRVContentServer/ContentServer.h"
+
+void ThrowObjectServerDisconnected() {
+  throw KBase::ExceptionImpl<ObjectServerDisconnectedException>(
+      L"Signal caller that the object server has been disconnected from it's content source", -1);
+}
+
+CQRVContentServer* CQRVObjectServer::GetContentSource() const {
+  if (mpContentSource == nullptr) ThrowObjectServerDisconnected();
+  return mpContentSource;
+}
+
+int CQRVObjectServer::GetMaxNameLength() const { return GetContentSource()->mMaxNameLength; }
+
+HRESULT CQRVObjectServer::NewObject(EnumQRVObjectType, int, IQRVUserRuntime*, IQRVObjectInfo** oppObject) {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CQRVObjectServer::get_Separator(BSTR* opSeparator) {
+  if (opSeparator == nullptr) return E_POINTER;
+  *opSeparator = nullptr;
+  if (mpContentSource == nullptr) return QRV_HR(0x8004100A);
+  *opSeparator = SysAllocString(mpContentSource->mSeparator.c_str());
+  return *opSeparator != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+// The repository operations belong to the content server; without one there
+// is nothing to save to.
+HRESULT CQRVObjectServer::SaveObject(ICQRVObjectInfo*, ICQRVFolder*, int, IQRVUserRuntime*, int, int,
+                                     ICQRVObjectInfo** oppObject) {
+  if (oppObject != nullptr) *oppObject = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT CQRVObjectServer::MoveObject(ICQRVObjectInfo*, ICQRVFolder*, int, IQRVUserRuntime*, int, int) {
+  return E_NOTIMPL;
+}
+HRESULT CQRVObjectServer::DeleteObject(ICQRVObjectInfo* ipObject, ICQRVFolder*, int, IQRVUserRuntime*, int, int) {
+  return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+HRESULT CQRVObjectServer::FindObject(GUID* ipID, EnumQRVObjectType, int, IQRVUserRuntime*, int, int,
+                                     ICQRVObjectInfo** oppObject) {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = nullptr;
+  return ipID == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}

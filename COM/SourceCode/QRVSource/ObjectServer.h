@@ -1,0 +1,99 @@
+// The object server: one per connected project (or the configuration), the
+// source every stand-alone object holds. What the object model asks of it is
+// here; its repository work comes with the content server.
+#pragma once
+
+#include "COM/AtlCom.h"
+#include "COM/OleAuto.h"
+#include "KCOMShared/Locales.h"
+#include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVIncludes/QRVIds.h"
+
+class CQRVContentServer;
+class ICQRVObjectInfo;
+class ICQRVFolder;
+class IQRVUserRuntime;
+
+class IQRVObjectInfo;
+
+// The kind of the base library's exception (KBase::ExceptionImpl) thrown
+// once an object server has lost its content server; the object model lets
+// it pass to the caller.
+struct ObjectServerDisconnectedException {};
+
+// Throws KBase::ExceptionImpl<ObjectServerDisconnectedException> with id -1.
+[[noreturn]] void ThrowObjectServerDisconnected();
+
+// The public face of an object server.
+class IQRVSource : public IDispatch {};
+QRV_DECLARE_IID(IQRVSource, IID_IQRVSource);
+
+// The internal face that objects hold as their source.
+class ICQRVSource : public IUnknown {
+ public:
+  virtual HRESULT get_Separator(BSTR* opSeparator) = 0;
+  virtual HRESULT SaveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,
+                             int iCookie, int iUserData, ICQRVObjectInfo** oppObject) = 0;
+  virtual HRESULT MoveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,
+                             int iCookie, int iUserData) = 0;
+  virtual HRESULT DeleteObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags,
+                               IQRVUserRuntime* ipRuntime, int iCookie, int iUserData) = 0;
+  // The object of the id and type with its requested parts loaded, with one
+  // reference.
+  virtual HRESULT FindObject(GUID* ipID, EnumQRVObjectType iType, int iFlags, IQRVUserRuntime* ipRuntime,
+                             int iCookie, int iUserData, ICQRVObjectInfo** oppObject) = 0;
+};
+QRV_DECLARE_IID(ICQRVSource, IID_ICQRVSource);
+
+class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
+                         public ICQRVSource,
+                         public CComObjectRootEx<CComMultiThreadModel> {
+ public:
+  BEGIN_COM_MAP(CQRVObjectServer)
+    COM_INTERFACE_ENTRY(IQRVSource)
+    COM_INTERFACE_ENTRY(ICQRVSource)
+  END_COM_MAP()
+
+  CQRVObjectServer() = default;
+  virtual ~CQRVObjectServer() = default;
+
+  // The content server; throws the disconnection exception once it is gone.
+  CQRVContentServer* GetContentSource() const;
+  // Binds the object server to its content server (null disconnects).
+  void SetContentSource(CQRVContentServer* ipContentSource) noexcept { mpContentSource = ipContentSource; }
+  // The id objects of this server carry as their project.
+  const GUID& GetProjectID() const noexcept { return mIsProjectSource ? mProjectID : mConfigurationID; }
+
+  // The repository's maximum object-name length, from the content server;
+  // 0 or less: no limit.
+  virtual int GetMaxNameLength() const;
+  virtual int GetThumbnailSizeLimit() { return mThumbnailSizeLimit; }
+  // A new, unsaved stand-alone object of the type in the server's project,
+  // with one reference. Objects are made by the content server's factory:
+  // until the object server reaches it, the answer is E_NOTIMPL.
+  virtual HRESULT NewObject(EnumQRVObjectType iType, int iSourceFlags, IQRVUserRuntime* ipUserRuntime,
+                            IQRVObjectInfo** oppObject);
+
+  HRESULT get_Separator(BSTR* opSeparator) override;
+  HRESULT SaveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,
+                     int iCookie, int iUserData, ICQRVObjectInfo** oppObject) override;
+  HRESULT MoveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,
+                     int iCookie, int iUserData) override;
+  HRESULT DeleteObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,
+                       int iCookie, int iUserData) override;
+  HRESULT FindObject(GUID* ipID, EnumQRVObjectType iType, int iFlags, IQRVUserRuntime* ipRuntime, int iCookie,
+                     int iUserData, ICQRVObjectInfo** oppObject) override;
+
+  bool mIsProjectSource = false;
+  GUID mProjectID = GUID_NULL;
+  GUID mConfigurationID = GUID_NULL;
+  int mMetadataLocale = 127;
+  // The primary metadata locale and the supported set.
+  KCOMShared::Locales mMetadataLocales;
+  // The metadata locale of the connection's user, which the default
+  // effective locale of an object starts from.
+  int mUserMetadataLocale = 0;
+  int mThumbnailSizeLimit = 65536;
+  // Null once the object server has been disconnected from its content server.
+  CQRVContentServer* mpContentSource = nullptr;
+};

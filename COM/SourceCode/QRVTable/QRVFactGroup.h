@@ -1,0 +1,21 @@
+// The fact group class. Its definition comes with its family; until then it is
+// the shell that serves its object type and answers its interfaces.
+#pragma once
+
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/QRVObjectInfo.h"
+
+class CQRVFactGroup : public CQRVObjectInfo,
+                      public IDispatchImpl<IQRVFactGroup, &IID_IQRVFactGroup, &LIBID_QRVCOMMasterLib>,
+                      public ICQRVFactGroup {
+ public:
+  BEGIN_COM_MAP(CQRVFactGroup)
+    COM_INTERFACE_ENTRY(IQRVFactGroup)
+    COM_INTERFACE_ENTRY(ICQRVFactGroup)
+    COM_INTERFACE_ENTRY_CHAIN(CQRVObjectInfo)
+  END_COM_MAP()
+
+  explicit CQRVFactGroup(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeFactGroup, ipBase) {}
+
+  const IID& HolderContextGetIID() override { return IID_ICQRVFactGroup; }
+};
