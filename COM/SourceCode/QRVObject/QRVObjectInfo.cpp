@@ -5,7 +5,7 @@
 #include "KResource/ResourceBundle.h"
 #include "KLog/LogRouter.h"
 #include "QRVContentServer/ContentServer.h"
-#include "QRVObject/ComSubjectObject.h"
+#include "QRVObject/BufferParts.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVObjectBase.h"
@@ -15,28 +15,6 @@
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVPrompt/PromptInstances.h"
 #include "QRVSource/ObjectServer.h"
-
-namespace {
-
-// Builds a part in the buffer with the object as its governor; an exception
-// gives the part's memory back and leaves the previous part in place.
-template <class T>
-T* hMakePart(KBase::Buffer* ipBuffer, CQRVGovernor* ipGovernor) {
-  return new (ipBuffer) CComSubjectObject<T>(ipGovernor);
-}
-
-// Parts built without a buffer live on the heap and are freed one by one.
-template <class T>
-void hFreePart(KBase::Buffer* ipBuffer, T* ipPart) {
-  if (ipPart == nullptr) return;
-  if (ipBuffer == nullptr) {
-    delete static_cast<CComSubjectObject<T>*>(ipPart);
-  } else {
-    static_cast<CComSubjectObject<T>*>(ipPart)->~CComSubjectObject<T>();
-  }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and the two faces a part asks for
@@ -57,10 +35,8 @@ CQRVObjectInfo::~CQRVObjectInfo() {
   mMultilingualName.Clear(lpBuffer);
   mMultilingualDescription.Clear(lpBuffer);
   mMultilingualAlias.Clear(lpBuffer);
-  if (mPromptInstancesPtr != nullptr) mPromptInstancesPtr->LeanDestruct();
-  if (mPropertyGroupPtr != nullptr) mPropertyGroupPtr->LeanDestruct();
-  hFreePart(lpBuffer, mPromptInstancesPtr);
-  hFreePart(lpBuffer, mPropertyGroupPtr);
+  QRVObjectParts::hDropPart(lpBuffer, mPromptInstancesPtr);
+  QRVObjectParts::hDropPart(lpBuffer, mPropertyGroupPtr);
 }
 
 ICQRVObjectInfo* hObjectInfoInterface(CQRVObjectInfo* ipInfo) {
@@ -137,13 +113,8 @@ HRESULT CQRVObjectInfo::LeanObjectInit() {
   mInfo->LeanObjectInit(this);
   KBase::Buffer* lpBuffer = mInfo->GetBuffer();
 
-  CQRVPropertyGroupValue* lpValues = hMakePart<CQRVPropertyGroupValue>(lpBuffer, this);
-  if (mPropertyGroupPtr != nullptr) mPropertyGroupPtr->LeanDestruct();
-  mPropertyGroupPtr = lpValues;
-
-  CQRVPromptInstances* lpInstances = hMakePart<CQRVPromptInstances>(lpBuffer, this);
-  if (mPromptInstancesPtr != nullptr) mPromptInstancesPtr->LeanDestruct();
-  mPromptInstancesPtr = lpInstances;
+  QRVObjectParts::hReplacePart(lpBuffer, mPropertyGroupPtr, this);
+  QRVObjectParts::hReplacePart(lpBuffer, mPromptInstancesPtr, this);
   return S_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "QRVObject/QRVObjectNormal.h"
 
+#include "QRVObject/BufferParts.h"
+
 #include <new>
 
 #include "KBase/Buffer.h"
@@ -16,6 +18,7 @@
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVMultilingualString/IQRVMultilingualString.h"
+#include "QRVObject/BufferParts.h"
 #include "QRVObject/ComSubjectObject.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ProcessFlags.h"
@@ -27,6 +30,9 @@
 #include "QRVUser/ObjectSecurity.h"
 
 namespace {
+
+using QRVObjectParts::hDropPart;
+using QRVObjectParts::hReplacePart;
 
 const HRESULT OBJSVR_E_MOVETOTEMP = QRV_HR(0x8004110D);
 const HRESULT MDSVR_E_WRONG_PROJECT = QRV_HR(0x8004143C);
@@ -41,30 +47,6 @@ constexpr int kRightWrite = 8;
 // The parts a reset never forgets: browser, dates and security.
 constexpr int kKeptByReset = QrvStateBrowserLoaded | QrvStateDatesLoaded | QrvStateSecurityLoaded;
 
-template <class T>
-T* hMakePart(KBase::Buffer* ipBuffer, CQRVGovernor* ipGovernor) {
-  // Without a buffer the part lives on the heap; a throwing constructor gives
-  // the memory back either way.
-  if (ipBuffer == nullptr) return new CComSubjectObject<T>(ipGovernor);
-  return new (ipBuffer) CComSubjectObject<T>(ipGovernor);
-}
-
-// Lean-destructs the part; a heap part (no buffer) is also freed.
-template <class T>
-void hDropPart(KBase::Buffer* ipBuffer, T*& iorPart) {
-  if (iorPart == nullptr) return;
-  iorPart->LeanDestruct();
-  if (ipBuffer == nullptr) delete static_cast<CComSubjectObject<T>*>(iorPart);
-  iorPart = nullptr;
-}
-
-template <class T>
-void hReplacePart(KBase::Buffer* ipBuffer, T*& iorPart, CQRVGovernor* ipGovernor) {
-  T* lpNew = hMakePart<T>(ipBuffer, ipGovernor);
-  hDropPart(ipBuffer, iorPart);
-  iorPart = lpNew;
-}
-
 // Hands out a part's face with a reference; a part is missing only before
 // LeanObjectInit.
 template <class Face>
@@ -78,6 +60,29 @@ HRESULT hFace(Face* ipFace, Face** oppFace) {
 template <class Face>
 HRESULT hQuery(IUnknown* ipFrom, Face** oppFace) {
   return ipFrom->QueryInterface(QRV_IID_OF(Face), reinterpret_cast<void**>(oppFace));
+}
+
+// A part's face once the object's check for the part's load state passes.
+template <class Face, class Part>
+HRESULT hCheckedFace(CQRVObjectInfo* ipObject, int iParts, Part* ipPart, Face** oppFace) {
+  if (oppFace == nullptr) return E_POINTER;
+  *oppFace = nullptr;
+  const HRESULT hr = ipObject->Checks(false, iParts, CHECKS_UNSPECIFIED);
+  if (FAILED(hr)) return hr;
+  return hFace<Face>(ipPart, oppFace);
+}
+
+// The public face of what an internal getter hands out.
+template <class Public, class Internal, class Getter>
+HRESULT hPublicFace(Public** oppFace, Getter iGetInternal) {
+  if (oppFace == nullptr) return E_POINTER;
+  *oppFace = nullptr;
+  Internal* lpInternal = nullptr;
+  HRESULT hr = iGetInternal(&lpInternal);
+  if (FAILED(hr)) return hr;
+  hr = hQuery(lpInternal, oppFace);
+  lpInternal->Release();
+  return hr;
 }
 
 BSTR hAlloc(const KBase::String& irText) {
@@ -812,22 +817,12 @@ HRESULT CQRVObjectNormal::put_PrimaryLocaleNV(int iLocale) {
 // Parts
 
 HRESULT CQRVObjectNormal::get_Comments(ICQRVComments** oppComments) {
-  if (oppComments == nullptr) return E_POINTER;
-  *oppComments = nullptr;
-  const HRESULT hr = mObject->Checks(false, QrvSourceComments, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  return hFace<ICQRVComments>(mCommentsPtr, oppComments);
+  return hCheckedFace<ICQRVComments>(mObject, QrvSourceComments, mCommentsPtr, oppComments);
 }
 
 HRESULT CQRVObjectNormal::get_Comments(IQRVComments** oppComments) {
-  if (oppComments == nullptr) return E_POINTER;
-  *oppComments = nullptr;
-  ICQRVComments* lpComments = nullptr;
-  HRESULT hr = get_Comments(&lpComments);
-  if (FAILED(hr)) return hr;
-  hr = hQuery(lpComments, oppComments);
-  lpComments->Release();
-  return hr;
+  return hPublicFace<IQRVComments, ICQRVComments>(
+      oppComments, [this](ICQRVComments** oppInternal) { return get_Comments(oppInternal); });
 }
 
 HRESULT CQRVObjectNormal::get_ChangeJournalComments(ICQRVComments** oppComments) {
@@ -837,30 +832,16 @@ HRESULT CQRVObjectNormal::get_ChangeJournalComments(ICQRVComments** oppComments)
 }
 
 HRESULT CQRVObjectNormal::get_Security(ICQRVObjectSecurity** oppSecurity) {
-  if (oppSecurity == nullptr) return E_POINTER;
-  *oppSecurity = nullptr;
-  const HRESULT hr = mObject->Checks(false, QrvSourceSecurity, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  return hFace<ICQRVObjectSecurity>(mSecurityPtr, oppSecurity);
+  return hCheckedFace<ICQRVObjectSecurity>(mObject, QrvSourceSecurity, mSecurityPtr, oppSecurity);
 }
 
 HRESULT CQRVObjectNormal::get_Security(IQRVObjectSecurity** oppSecurity) {
-  if (oppSecurity == nullptr) return E_POINTER;
-  *oppSecurity = nullptr;
-  ICQRVObjectSecurity* lpSecurity = nullptr;
-  HRESULT hr = get_Security(&lpSecurity);
-  if (FAILED(hr)) return hr;
-  hr = hQuery(lpSecurity, oppSecurity);
-  lpSecurity->Release();
-  return hr;
+  return hPublicFace<IQRVObjectSecurity, ICQRVObjectSecurity>(
+      oppSecurity, [this](ICQRVObjectSecurity** oppInternal) { return get_Security(oppInternal); });
 }
 
 HRESULT CQRVObjectNormal::get_Embedded(ICQRVEmbeddedFolder** oppEmbedded) {
-  if (oppEmbedded == nullptr) return E_POINTER;
-  *oppEmbedded = nullptr;
-  const HRESULT hr = mObject->Checks(false, QrvSourceDefn, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  return hFace<ICQRVEmbeddedFolder>(mEmbeddedFolderPtr, oppEmbedded);
+  return hCheckedFace<ICQRVEmbeddedFolder>(mObject, QrvSourceDefn, mEmbeddedFolderPtr, oppEmbedded);
 }
 
 HRESULT CQRVObjectNormal::DeleteEmbedded(CQRVObjectInfo* ipEmbedded) {
