@@ -14,6 +14,17 @@ using KCOMShared::CQRVReferenceKey;
 
 namespace {
 
+// The object's prompt instances, created when missing; none for a type that
+// carries no prompts. The collection lives as long as its object, which
+// outlives the copy, so no reference is kept.
+HRESULT hPromptInstances(CQRVObjectInfo* ipObject, CQRVPromptInstances*& orInstances) {
+  orInstances = nullptr;
+  const HRESULT hr = ipObject->GetPromptInstancesC(&orInstances, false, true);
+  if (SUCCEEDED(hr) && orInstances != nullptr) static_cast<ICQRVObjectInfo*>(ipObject)->Release();
+  return hr;
+}
+
+
 const HRESULT QRVCOM_E_INTERNAL_ERROR = static_cast<HRESULT>(0x80041001);
 const HRESULT QRVCOM_E_OBJECT_INVISIBLE = static_cast<HRESULT>(0x8004102C);
 // A prompt instance that cannot be mapped because the destination keeps none.
@@ -159,9 +170,9 @@ HRESULT PopulationContext::Initialize(ICQRVObjectInfo* ipSource, CQRVObjectInfo*
   }
 
   if (mCopyFlags & QrvSourceDefn) {
-    hr = mpSource->GetPromptInstancesC(&mpSourcePrompts, true, false);
+    hr = hPromptInstances(mpSource, mpSourcePrompts);
     if (FAILED(hr)) return hr;
-    hr = ipDestination->GetPromptInstancesC(&mpDestinationPrompts, true, false);
+    hr = hPromptInstances(ipDestination, mpDestinationPrompts);
     if (FAILED(hr)) return hr;
     hr = hPrepareInstanceMap(hMode() == POPULATION_CONTEXT_SUBTREE);
     if (FAILED(hr)) return hr;
@@ -530,7 +541,7 @@ HRESULT PopulationContext::NextEmbeddedToCopy(ICQRVObjectInfo** oppObject, GUID*
     return S_FALSE;
   }
   mpSourcePrompts = nullptr;
-  hr = hObjectInfoFromInterface(lpObject)->GetPromptInstancesC(&mpSourcePrompts, true, false);
+  hr = hPromptInstances(hObjectInfoFromInterface(lpObject), mpSourcePrompts);
   if (FAILED(hr)) {
     mpSourcePrompts = nullptr;
     lpObject->Release();
@@ -544,7 +555,7 @@ HRESULT PopulationContext::NextEmbeddedToCopy(ICQRVObjectInfo** oppObject, GUID*
 
 HRESULT PopulationContext::StartEmbeddedCopy(CQRVObjectInfo* ipCopy) {
   if (mpSourcePrompts == nullptr || mpDestinationPrompts != nullptr || ipCopy == nullptr) return S_OK;
-  HRESULT hr = ipCopy->GetPromptInstancesC(&mpDestinationPrompts, true, false);
+  HRESULT hr = hPromptInstances(ipCopy, mpDestinationPrompts);
   if (FAILED(hr)) return hr;
   return hPrepareInstanceMap(false);
 }

@@ -1,8 +1,11 @@
 // The state gate every operation passes, dirty marking, the object lock,
 // the zombie list and the holder context of a first-class object.
+#include "KCOMShared/ObjectTypes.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
+#include "QRVObject/BufferParts.h"
 #include "QRVObject/ObjectErrors.h"
+#include "QRVObject/ObjectServerSmartLock.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
@@ -217,9 +220,26 @@ HRESULT CQRVObjectInfo::CheckAccess(IQRVUserRuntime* ipRuntime, int iRights, boo
 
 HRESULT CQRVObjectInfo::Visible(ICQRVObjectInfo* ipObject, bool iLogError) { return mInfo->Visible(ipObject, iLogError); }
 
-HRESULT CQRVObjectInfo::GetPromptInstancesC(CQRVPromptInstances** oppInstances, bool, bool) {
-  if (oppInstances != nullptr) *oppInstances = nullptr;
-  return E_NOTIMPL;
+HRESULT CQRVObjectInfo::GetPromptInstancesC(CQRVPromptInstances** oppInstances, bool iReportError, bool iCreate) {
+  if (oppInstances == nullptr) return E_POINTER;
+  *oppInstances = nullptr;
+  if (!KCOMShared::SupportsPrompts(mObjType)) {
+    if (!iReportError) return S_OK;
+    return QRVObjectErrors::Report(IID_IQRVObjectInfo, QRV_HR(0x800411AD), "RESSVR_E_NOT_PROMPTABLE");
+  }
+  {
+    // Serialises the creation on an object shared in the server.
+    CCom_ObjectServerSmartLock lLock(this, true);
+    if (mPromptInstancesPtr == nullptr && iCreate) {
+      mPromptInstancesPtr = QRVObjectParts::hMakePart<CQRVPromptInstances>(mInfo->GetBuffer(), this);
+    }
+  }
+  if (mPromptInstancesPtr != nullptr) {
+    // A reference on the part is a reference on the object.
+    static_cast<CComSubjectObject<CQRVPromptInstances>*>(mPromptInstancesPtr)->AddRef();
+    *oppInstances = mPromptInstancesPtr;
+  }
+  return S_OK;
 }
 
 HRESULT CQRVObjectInfo::HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** oppObject) {

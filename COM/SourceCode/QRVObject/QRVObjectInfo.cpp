@@ -1,10 +1,13 @@
 #include "QRVObject/QRVObjectInfo.h"
 
 #include "KBase/Conversions.h"
+#include "KCOMShared/ObjectTypes.h"
 #include "KResource/Language.h"
 #include "KResource/ResourceBundle.h"
 #include "KLog/LogRouter.h"
 #include "QRVContentServer/ContentServer.h"
+#include "LeanHolders/PopulationContext.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVObject/BufferParts.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ProcessFlags.h"
@@ -12,9 +15,11 @@
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVObject/QRVErrors.h"
 #include "QRVObject/QRVObjectEmbedded.h"
+#include "QRVObject/QRVObjectNormal.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVPrompt/PromptInstances.h"
 #include "QRVSource/ObjectServer.h"
+#include "QRVUser/ObjectSecurity.h"
 
 // ---------------------------------------------------------------------------
 // Construction and the two faces a part asks for
@@ -270,4 +275,109 @@ HRESULT CQRVObjectInfo::get_Container(ICQRVObjectInfo** oppContainer) { return m
 
 HRESULT CQRVObjectInfo::get_Dependents(ICQRVDependents** oppDependents) {
   return mInfo->get_Dependents(oppDependents);
+}
+
+// ---------------------------------------------------------------------------
+// Values kept by the state half, without checks of their own
+
+HRESULT CQRVObjectInfo::get_PrimaryLocaleNV(int* opLocale) { return mInfo->get_PrimaryLocaleNV(opLocale); }
+HRESULT CQRVObjectInfo::put_PrimaryLocaleNV(int iLocale) { return mInfo->put_PrimaryLocaleNV(iLocale); }
+HRESULT CQRVObjectInfo::get_CreationTimeGMT(DATE* opTime) { return mInfo->get_CreationTimeGMT(opTime); }
+HRESULT CQRVObjectInfo::put_CreationTimeGMT(DATE iTime) { return mInfo->put_CreationTimeGMT(iTime); }
+HRESULT CQRVObjectInfo::get_ModificationTimeGMT(DATE* opTime) { return mInfo->get_ModificationTimeGMT(opTime); }
+HRESULT CQRVObjectInfo::put_ModificationTimeGMT(DATE iTime) { return mInfo->put_ModificationTimeGMT(iTime); }
+HRESULT CQRVObjectInfo::get_OwnerID(GUID* opID) { return mInfo->get_OwnerID(opID); }
+HRESULT CQRVObjectInfo::put_OwnerID(GUID* ipID) { return mInfo->put_OwnerID(ipID); }
+
+// ---------------------------------------------------------------------------
+// Ownership by an object context
+
+HRESULT CQRVObjectInfo::MakeOwned(ICQRVObjectContextMemberServices* ipContext) { return mInfo->MakeOwned(ipContext); }
+
+HRESULT CQRVObjectInfo::get_OwningContext(ICQRVObjectContextMemberServices** oppContext) {
+  if (oppContext == nullptr) return E_POINTER;
+  // An embedded object's state half answers its container's owner.
+  *oppContext = mInfo->GetOwner();
+  if (*oppContext != nullptr) (*oppContext)->AddRef();
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// An embedded object split out into this stand-alone one takes over the
+// object-level values of the container's state half.
+
+HRESULT CQRVObjectInfo::hToNormal(CQRVObjectNormal** ippNormal) {
+  if (ippNormal == nullptr || *ippNormal == nullptr) return E_INVALIDARG;
+  CQRVObjectBase* lpSource = *ippNormal;
+  HRESULT hr = CheckSource();
+  if (FAILED(hr)) return hr;
+
+  int lLocale = 0;
+  if (FAILED(hr = lpSource->get_PrimaryLocaleNV(&lLocale)) || FAILED(hr = put_PrimaryLocaleNV(lLocale))) return hr;
+  DATE lTime = 0;
+  if (FAILED(hr = lpSource->get_CreationTimeGMT(&lTime)) || FAILED(hr = put_CreationTimeGMT(lTime))) return hr;
+  if (FAILED(hr = lpSource->get_ModificationTimeGMT(&lTime)) || FAILED(hr = put_ModificationTimeGMT(lTime))) {
+    return hr;
+  }
+  GUID lOwner = GUID_NULL;
+  if (FAILED(hr = lpSource->get_OwnerID(&lOwner)) || FAILED(hr = put_OwnerID(&lOwner))) return hr;
+
+  // Security: the source's access control list is copied into this object's.
+  ICQRVObjectSecurity* lpSourceSecurity = nullptr;
+  ICQRVObjectSecurity* lpSecurity = nullptr;
+  ICQRVObjectContextMemberServices* lpOwner = lpSource->GetOwner();
+  if (lpOwner != nullptr) lpOwner->AddRef();
+  hr = lpSource->get_Security(&lpSourceSecurity);
+  if (SUCCEEDED(hr)) hr = mInfo->get_Security(&lpSecurity);
+  if (SUCCEEDED(hr)) {
+    PopulationContextFactory lFactory;
+    PopulationContext* lpContext = nullptr;
+    hr = lFactory.Make(this, static_cast<ICQRVObjectInfo*>(this), QrvSourceTotalObject, POPULATION_CONTEXT_ALL,
+                       lpContext);
+    if (SUCCEEDED(hr)) {
+      HRESULT lResult = S_OK;
+      static_cast<CQRVObjectSecurity*>(lpSecurity)
+          ->Populate(lResult, *lpContext, static_cast<CQRVObjectSecurity*>(lpSourceSecurity));
+      hr = lResult;
+    }
+  }
+  // The object joins the context that owned the container.
+  if (SUCCEEDED(hr) && lpOwner != nullptr) {
+    hr = MakeOwned(lpOwner);
+    if (SUCCEEDED(hr)) {
+      const HRESULT lRegistered = lpOwner->RegisterMember(static_cast<ICQRVObjectInfo*>(this));
+      hr = lRegistered > 0 ? S_OK : lRegistered;
+    }
+  }
+  if (lpSecurity != nullptr) lpSecurity->Release();
+  if (lpSourceSecurity != nullptr) lpSourceSecurity->Release();
+  if (lpOwner != nullptr) lpOwner->Release();
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Identity and the values the state half keeps, unchecked here
+
+HRESULT CQRVObjectInfo::get_State(int* opState) {
+  if (opState == nullptr) return E_POINTER;
+  *opState = mState;
+  return S_OK;
+}
+
+HRESULT CQRVObjectInfo::get_TypeNS(EnumQRVObjectType* opType) {
+  if (opType == nullptr) return E_POINTER;
+  *opType = mObjType;
+  return S_OK;
+}
+
+HRESULT CQRVObjectInfo::get_ProjectID(GUID* opID) { return mInfo->get_ProjectID(opID); }
+HRESULT CQRVObjectInfo::put_ProjectID(GUID* ipID) { return mInfo->put_ProjectID(ipID); }
+HRESULT CQRVObjectInfo::get_IsManagedNS(VARIANT_BOOL* opManaged) { return mInfo->get_IsManagedNS(opManaged); }
+HRESULT CQRVObjectInfo::put_IsManagedNS(VARIANT_BOOL iManaged) { return mInfo->put_IsManagedNS(iManaged); }
+
+HRESULT CQRVObjectInfo::get_Embedded(ICQRVEmbeddedFolder** oppEmbedded) {
+  if (oppEmbedded == nullptr) return E_POINTER;
+  *oppEmbedded = nullptr;
+  if (!KCOMShared::SupportsEmbedded(mObjType)) return S_OK;
+  return mInfo->get_Embedded(oppEmbedded);
 }

@@ -82,16 +82,12 @@ HRESULT CQRVObjectInfo::WriteToVisitor(ICQRVGenericsVisitor*, EnumQRVSourceFlags
 HRESULT CQRVObjectInfo::IterateReferences(ICQRVVisitReference*, EnumQRVReferenceQualities) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::RemoveReference(ICQRVObjectReference*, EnumQRVReferenceQualities) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MarkReadOnly() { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MakeOwned(ICQRVObjectContextMemberServices*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_OwningContext(ICQRVObjectContextMemberServices**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualString(wchar_t*, ICQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::FindReferenceFromObject(StructQRVObjectReference*, int, ICQRVObjectInfo**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslations(int, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_ModificationTime(DATE) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_Version(GUID*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::set_ParentID(GUID*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_OwnerID(GUID*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_OwnerID(GUID*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_AbbreviationNS(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_AbbreviationString(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_AccessGranted(int*) { return E_NOTIMPL; }
@@ -112,8 +108,6 @@ HRESULT CQRVObjectInfo::get_PathNS(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_PropertySets(ICQRVPropertyGroup**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Source(ICQRVSource**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_ContentSource(ICQRVContentSource**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_State(int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_TypeNS(EnumQRVObjectType*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Version(GUID*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Owner(ICQRVUser**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::Copy(ICQRVObjectInfo*, BSTR, ICQRVObjectInfo**) { return E_NOTIMPL; }
@@ -126,18 +120,11 @@ HRESULT CQRVObjectInfo::ResolveDependents(ICQRVResolutionWorkspace*) { return E_
 HRESULT CQRVObjectInfo::Substitute(int, ICQRVPrompt**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Prompts(ICQRVPrompts**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_AccessGranted(int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_CreationTimeGMT(DATE*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_CreationTimeGMT(DATE) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ModificationTimeGMT(DATE*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_ModificationTimeGMT(DATE) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Security(ICQRVObjectSecurity**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Embedded(ICQRVEmbeddedFolder**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXMLDOM(ICQRVXMLContext*, int, int, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::PopulateObject(ICQRVObjectInfo*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveInfoToXMLDOM(ICQRVXMLContext*, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveRefToXMLDOM(ICQRVXMLContext*, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ProjectID(GUID*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_ProjectID(GUID*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::ReplaceDependent(GUID*, GUID*, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_RelativeID(GUID*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_RelativeID(GUID*) { return E_NOTIMPL; }
@@ -151,8 +138,6 @@ HRESULT CQRVObjectInfo::ReleaseBindingTable(ICQRVBindingTable*) { return E_NOTIM
 HRESULT CQRVObjectInfo::NotifyBindingTableAdd() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToStream2(ICQRVWriteBlockStream*, int, int, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromStream2(ICQRVReadBlockStream*, int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_IsManagedNS(VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_IsManagedNS(VARIANT_BOOL) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EffectiveVersionRequiredForAccessNS(int, EnumQRVAPIVersion*) { return E_NOTIMPL; }
@@ -161,9 +146,7 @@ HRESULT CQRVObjectInfo::put_LastUpdated(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualName(ICQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualDescription(ICQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_PrimaryLocaleNS(int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_PrimaryLocaleNV(int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_PrimaryLocaleNS(int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_PrimaryLocaleNV(int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EffectiveLocale(IQRVUserRuntime*, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MapToSupportedLocale(int, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MergeTranslations(ICQRVObjectInfo*, EnumQRVMergeTranslations, int, int*, ICQRVCollection*, ICQRVCollection*) { return E_NOTIMPL; }

@@ -6,6 +6,8 @@
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
 
+class PopulationContext;
+
 class CQRVObjectSecurity : public CQRVSecondClassObject,
                            public ICQRVObjectSecurity,
                            public IDispatchImpl<IQRVObjectSecurity, &IID_IQRVObjectSecurity> {
@@ -20,4 +22,6 @@ class CQRVObjectSecurity : public CQRVSecondClassObject,
   // Empties the list (owner and entries) so that it is loaded again.
   void LeanClear();
   void LeanDestruct() override;
+  // Takes over the source's owner and entries; failures are left in ioResult.
+  void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVObjectSecurity* ipSource);
 };

@@ -207,7 +207,9 @@ class FakeObject : private FakeObjectHome, public CQRVObjectInfo {
   HRESULT put_IsManagedNS(VARIANT_BOOL i) override { return mManaged = i != VARIANT_FALSE, S_OK; }
   HRESULT FindReferenceFromObject(StructQRVObjectReference* ipReference, int, ICQRVObjectInfo** opp) override;
   HRESULT GetPromptInstancesC(CQRVPromptInstances** opp, bool, bool) override {
+    // As the object does: a reference on the collection is one on the object.
     *opp = mHasPrompts ? &mPrompts : nullptr;
+    if (*opp != nullptr) static_cast<ICQRVObjectInfo*>(this)->AddRef();
     return S_OK;
   }
   HRESULT get_OwningContext(ICQRVObjectContextMemberServices** opp) override;

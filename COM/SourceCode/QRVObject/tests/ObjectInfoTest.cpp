@@ -601,3 +601,37 @@ TEST_F(ObjectInfoTest, InstanceLocksPassToThePromptInstances) {
 
 }  // namespace
 }  // namespace qrvobject_test
+
+namespace qrvobject_test {
+namespace {
+
+TEST_F(ObjectInfoTest, PromptInstancesAreHandedOutWithAReferenceOnTheObject) {
+  struct Case {
+    const char* mName;
+    EnumQRVObjectType mType;
+    bool mReport;
+    HRESULT mExpected;
+    bool mHandedOut;
+  } const kCases[] = {
+      {"promptable type", QrvTypeFilter, true, S_OK, true},
+      {"folder, quiet", QrvTypeFolder, false, S_OK, false},
+      {"folder, reported", QrvTypeFolder, true, QRV_HR(0x800411AD), false},
+  };
+  for (const Case& lCase : kCases) {
+    StandAloneObject lObject = MakeStandAlone(nullptr, lCase.mType);
+    CQRVPromptInstances* lpInstances = nullptr;
+    EXPECT_EQ(lObject.mpObject->GetPromptInstancesC(&lpInstances, lCase.mReport, false), lCase.mExpected)
+        << lCase.mName;
+    EXPECT_EQ(lpInstances != nullptr, lCase.mHandedOut) << lCase.mName;
+    if (lpInstances != nullptr) {
+      EXPECT_EQ(lpInstances, lObject.mpObject->GetPromptInstances()) << lCase.mName;
+      EXPECT_EQ(lObject.mpObject->GetInternalRefCount(), 2u) << lCase.mName;
+      static_cast<ICQRVObjectInfo*>(lObject.mpObject)->Release();
+    }
+    EXPECT_EQ(lObject.mpObject->GetPromptInstancesC(nullptr, false, false), E_POINTER);
+    EXPECT_EQ(lObject.mpObject->Release(), 0u) << lCase.mName;
+  }
+}
+
+}  // namespace
+}  // namespace qrvobject_test

@@ -225,9 +225,14 @@ class FakeContext : public ICQRVObjectContextMemberServices {
     if (mpRuntime != nullptr) mpRuntime->AddRef();
     return mResult;
   }
-  HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT RegisterMember(ICQRVObjectInfo* ipObject) override {
+    mpRegistered = ipObject;
+    return mRegisterResult;
+  }
   IQRVUserRuntime* mpRuntime = nullptr;
   HRESULT mResult = S_OK;
+  ICQRVObjectInfo* mpRegistered = nullptr;
+  HRESULT mRegisterResult = S_FALSE;
 };
 
 // A translated name with one text per locale.
@@ -1103,6 +1108,60 @@ TEST_F(ObjectNormalTest, MakeDirtyClearsPreserve) {
   EXPECT_NE(lpObject->GetState() & QrvStatePreserve, 0);
   lpObject->State()->MakeDirty(QrvStateDirty);
   EXPECT_EQ(lpObject->GetState(), QrvStateDependentsDirty | QrvStateDirty);
+}
+
+}  // namespace
+}  // namespace objectnormal_test
+
+namespace objectnormal_test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// An embedded object split out into a stand-alone one
+
+TEST_F(ObjectNormalTest, SplitObjectTakesOverTheContainersValues) {
+  NormalObject* lpContainer = Object(QrvTypeDocumentDefinition, 1);
+  CQRVObjectNormal* lpSource = lpContainer->State();
+  lpSource->mPrimaryLocale = 1036;
+  lpSource->mCreationTime = 45000.25;
+  lpSource->mModificationTime = 45001.5;
+  lpSource->mOwnerID = MakeID(7);
+  FakeContext lContext;
+  lpSource->mpOwner = &lContext;
+
+  NormalObject* lpSplit = Object(QrvTypeFilter, 2);
+  lpSplit->SetState(lpSplit->GetState() | QrvStateTotalObjectLoaded);
+  ASSERT_EQ(lpSplit->hToNormal(&lpSource), S_OK);
+  CQRVObjectNormal* lpState = lpSplit->State();
+  EXPECT_EQ(lpState->mPrimaryLocale, 1036);
+  EXPECT_EQ(lpState->mCreationTime, 45000.25);
+  EXPECT_EQ(lpState->mModificationTime, 45001.5);
+  EXPECT_TRUE(InlineIsEqualGUID(lpState->mOwnerID, MakeID(7)));
+  // It joins the context that owned the container; a positive answer of the
+  // registration is success.
+  EXPECT_EQ(lpState->mpOwner, &lContext);
+  EXPECT_EQ(lContext.mpRegistered, static_cast<ICQRVObjectInfo*>(lpSplit));
+}
+
+TEST_F(ObjectNormalTest, SplitStopsAtTheFirstFailure) {
+  NormalObject* lpContainer = Object(QrvTypeDocumentDefinition, 1);
+  CQRVObjectNormal* lpSource = lpContainer->State();
+  lpSource->mPrimaryLocale = 1031;
+  FakeContext lContext;
+  lContext.mRegisterResult = E_FAIL;
+  lpSource->mpOwner = &lContext;
+
+  NormalObject* lpSplit = Object(QrvTypeFilter, 2);
+  lpSplit->SetState(lpSplit->GetState() | QrvStateTotalObjectLoaded);
+  EXPECT_EQ(lpSplit->hToNormal(&lpSource), E_FAIL);
+  // What was copied before the failure stays.
+  EXPECT_EQ(lpSplit->State()->mPrimaryLocale, 1031);
+
+  // Without an object server nothing is copied.
+  NormalObject* lpDetached = Make(QrvTypeFilter, 3, nullptr, false);
+  mObjects.push_back(static_cast<ICQRVObjectInfo*>(lpDetached));
+  EXPECT_EQ(lpDetached->hToNormal(&lpSource), QRV_HR(0x8004115B));
+  EXPECT_EQ(lpDetached->State()->mPrimaryLocale, 127);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "KCOMShared/ObjectTypes.h"
+
+namespace KCOMShared {
+
+bool SupportsEmbedded(int iObjectType) {
+  switch (iObjectType) {
+    case 1:   // filter
+    case 2:   // template
+    case 3:   // report definition
+    case 4:   // metric
+    case 10:  // prompt
+    case 55:  // document definition
+    case 64:  // dashboard template
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SupportsPrompts(int iObjectType) {
+  switch (iObjectType) {
+    case 1:   // filter
+    case 2:   // template
+    case 3:   // report definition
+    case 4:   // metric
+    case 7:   // aggregate metric
+    case 10:  // prompt
+    case 55:  // document definition
+    case 58:  // security filter
+    case 64:  // dashboard template
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace KCOMShared
