@@ -50,6 +50,15 @@ std::vector<uint8_t> hSimpleStream() {
   return lStream.TakeBytes();
 }
 
+// An object's dependents: a count, then id, type and configuration flag.
+std::vector<uint8_t> hDependentsStream() {
+  const GUID lFirst = {0x0A, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  const GUID lSecond = {0x0B, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2 << lFirst << 12 << false << lSecond << 34 << true;
+  return lStream.TakeBytes();
+}
+
 bool hMessage(const std::string& irPath, bool iTwo) {
   KMessage::CQRVWriteMessage* lpMessage = nullptr;
   if (FAILED(KMessage::CQRVWriteMessage::Create(&lpMessage))) return false;
@@ -101,11 +110,13 @@ int main(int iArgc, char** ipArgv) {
   const std::string lDir = ipArgv[1];
   const std::vector<uint8_t> lObject = hObjectStream();
   const std::vector<uint8_t> lSimple = hSimpleStream();
+  const std::vector<uint8_t> lDependents = hDependentsStream();
   const bool lOk = hSave(lDir + "/fuzz_blockstream/object.bin", lObject.data(), lObject.size()) &&
                    hSave(lDir + "/fuzz_blockstream/collection.bin", lSimple.data(), lSimple.size()) &&
                    hMessage(lDir + "/fuzz_message_unpacker/one_entry.bin", false) &&
                    hMessage(lDir + "/fuzz_message_unpacker/two_entries.bin", true) &&
-                   hSave(lDir + "/fuzz_registry_file/registry.txt", kRegistryText, sizeof(kRegistryText) - 1);
+                   hSave(lDir + "/fuzz_registry_file/registry.txt", kRegistryText, sizeof(kRegistryText) - 1) &&
+                   hSave(lDir + "/fuzz_dependents/two_dependents.bin", lDependents.data(), lDependents.size());
   if (!lOk) std::fprintf(stderr, "fuzz_seeds: could not write the seeds under %s\n", lDir.c_str());
   return lOk ? 0 : 1;
 }

@@ -18,6 +18,9 @@ class CQRVComments : public CQRVSecondClassObject,
 
   explicit CQRVComments(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
 
+  // No text is held yet: the collection is empty.
+  HRESULT Count(int* opCount) override;
+  HRESULT Item(int iIndex, BSTR* opText) override;
   void LeanDestruct() override;
 };
 
@@ -31,6 +34,10 @@ class CQRVMultilingualComments : public CQRVSecondClassObject,
   END_COM_MAP()
 
   explicit CQRVMultilingualComments(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
+
+  // No text is held yet: the collection is empty.
+  HRESULT Count(int* opCount) override;
+  HRESULT Item(int iIndex, BSTR* opText) override;
 
   // Forgets the comments so that they are loaded again.
   void LeanReset();

@@ -7,6 +7,11 @@ HRESULT CQRVContentServer::RefreshObjectC(CQRVObjectInfo* ipObject, int, IQRVUse
 HRESULT CQRVContentServer::AddToCache(ICQRVObjectInfo* ipObject) {
   return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
 }
+HRESULT CQRVContentServer::LoadObjectsDependents(const StructQRVObjectReference* ipObjects, int iCount, int,
+                                                 IQRVUserRuntime*, int, int) {
+  if (iCount == 0) return S_OK;
+  return ipObjects == nullptr || iCount < 0 ? E_INVALIDARG : E_NOTIMPL;
+}
 
 // No project is registered with the stand-in: there is no repository to
 // connect one from.

@@ -15,6 +15,7 @@ class ICQRVObjectInfo;
 class ICQRVSource;
 class IQRVUserRuntime;
 enum EnumQRVObjectType : int;
+struct StructQRVObjectReference;
 
 // The content source's face as objects hand it out (get_ContentSource).
 class ICQRVContentSource : public IUnknown {};
@@ -31,6 +32,10 @@ class CQRVContentServer {
   virtual HRESULT RefreshObjectC(CQRVObjectInfo* ipObject, int iParts, IQRVUserRuntime* ipRuntime, int iCookie,
                                  int iUserData, bool iChangedID);
   virtual HRESULT AddToCache(ICQRVObjectInfo* ipObject);
+  // Loads the named parts (definition 1 ... security 0x40) of the listed
+  // objects; E_NOTIMPL until the repository reads object lists.
+  virtual HRESULT LoadObjectsDependents(const StructQRVObjectReference* ipObjects, int iCount, int iParts,
+                                        IQRVUserRuntime* ipRuntime, int iCookie, int iUserData);
 
   // The object of the type's class, built on the state object (already in
   // its buffer), with no reference taken: the caller initialises it and takes

@@ -169,9 +169,32 @@ enum EnumChecksOperations : int {
 
 // Qualities stored by reference holders.
 enum EnumQRVQualities : int {
+  QrvQualitiesDefault = 0,
+  QrvQualitiesExplicitWeak = 1,
   QrvQualitiesWeak = 2,
+  QrvQualitiesExternalEmbedded = 4,
   QrvQualitiesEmbedded = 0x400,
   QrvQualitiesConfiguration = 0x4000,
+  QrvQualitiesConsiderName = 0x10000000,
+  QrvQualitiesAllowDuplicate = 0x20000000,
+};
+
+// What a walk over an object's prompt sites does with the prompts it is given.
+enum EnumQRVPromptOperation : int {
+  QrvPromptOperationReserved = 0,
+  QrvPromptOperationSubstitute = 1,
+  QrvPromptOperationAwaken = 2,
+  QrvPromptOperationRemove = 3,
+  QrvPromptOperationRemoveAll = 4,
+};
+
+// What a prompt pointer stands for.
+enum EnumQRVPromptObjectType : int {
+  QrvPromptTypeReserved = 0,
+  QrvPromptTypeObject = 1,
+  QrvPromptTypeInstance = 2,
+  QrvPromptTypeQuestion = 3,
+  QrvPromptTypeBlankQuestion = 4,
 };
 
 enum EnumQRVReferenceQualities : int {

@@ -19,12 +19,33 @@ QRV_DECLARE_IID(IQRVObjectSecurity, IID_IQRVObjectSecurity);
 class ICQRVObjectSecurity : public IUnknown {};
 QRV_DECLARE_IID(ICQRVObjectSecurity, IID_ICQRVObjectSecurity);
 
-class IQRVDependents : public IDispatch {};
+class IQRVObjectInfo;
+
+// Positions are 1-based.
+class IQRVDependents : public IDispatch {
+ public:
+  virtual HRESULT Count(int* opCount) = 0;
+  virtual HRESULT Item(int iIndex, IQRVObjectInfo** oppObject) = 0;
+  virtual HRESULT get__NewEnum(IUnknown** oppEnum) = 0;
+};
 QRV_DECLARE_IID(IQRVDependents, IID_IQRVDependents);
-class ICQRVDependents : public IUnknown {};
+class ICQRVDependents : public IUnknown {
+ public:
+  virtual HRESULT Count(int* opCount) = 0;
+  virtual HRESULT Item(int iIndex, ICQRVObjectInfo** oppObject) = 0;
+  virtual HRESULT AddDependent(GUID* ipID, EnumQRVObjectType iType) = 0;
+  virtual HRESULT GetDependent(int iIndex, GUID* opID, EnumQRVObjectType* opType) = 0;
+  virtual HRESULT AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID) = 0;
+  virtual HRESULT GetDependentEx(int iIndex, GUID* opID, EnumQRVObjectType* opType, GUID* opProjectID) = 0;
+};
 QRV_DECLARE_IID(ICQRVDependents, IID_ICQRVDependents);
 
-class IQRVComments : public IDispatch {};
+// Positions are 1-based; past the last comment Item answers E_INVALIDARG.
+class IQRVComments : public IDispatch {
+ public:
+  virtual HRESULT Count(int* opCount) = 0;
+  virtual HRESULT Item(int iIndex, BSTR* opText) = 0;
+};
 QRV_DECLARE_IID(IQRVComments, IID_IQRVComments);
 class ICQRVComments : public IUnknown {};
 QRV_DECLARE_IID(ICQRVComments, IID_ICQRVComments);

@@ -3,23 +3,38 @@
 // lives in the object's buffer and is rebuilt on demand.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "KBase/Allocator.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
 
-class CQRVDependents : public CQRVSecondClassObject, public ICQRVDependents {
+struct StreamSize;
+namespace KSerialization {
+class WriteBlockStream;
+class ReadBlockStream;
+}  // namespace KSerialization
+
+class CQRVDependents : public CQRVSecondClassObject,
+                       public IDispatchImpl<IQRVDependents, &IID_IQRVDependents>,
+                       public ICQRVDependents {
  public:
-  struct Entry {
+  struct ObjectItem {
     GUID mID;
     EnumQRVObjectType mType;
     // Whether the id lives in the configuration rather than the project.
     bool mInConfiguration;
   };
-  typedef std::vector<Entry, KBase::Allocator<Entry>> EntryVector;
+  typedef ObjectItem Entry;
+  typedef std::vector<ObjectItem, KBase::Allocator<ObjectItem>> EntryVector;
+  // Data1 of an id to its position; several ids may share a key.
+  typedef std::multimap<uint32_t, int, std::less<uint32_t>,
+                        KBase::Allocator<std::pair<const uint32_t, int>>>
+      IndexMap;
 
   BEGIN_COM_MAP(CQRVDependents)
+    COM_INTERFACE_ENTRY(IQRVDependents)
     COM_INTERFACE_ENTRY(ICQRVDependents)
   END_COM_MAP()
 
@@ -27,17 +42,39 @@ class CQRVDependents : public CQRVSecondClassObject, public ICQRVDependents {
 
   // Null pointer: E_INVALIDARG; the null id adds nothing.
   HRESULT AddDependent(GUID* ipID, EnumQRVObjectType iType) override;
-  // As AddDependent; in the configuration when the project is the
-  // configuration of the governor's object server.
-  HRESULT AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID);
-  // True when added, false when the id was already there.
-  bool hAdd(const GUID& irID, EnumQRVObjectType iType, bool iInConfiguration);
-  // Empties the list so that it is collected again.
-  void LeanReset();
   void LeanDestruct() override;
 
-  const EntryVector& GetEntries() const noexcept { return mEntries; }
+  HRESULT Count(int* opCount) override;
+  HRESULT Item(int iIndex, IQRVObjectInfo** oppObject) override;
+  HRESULT get__NewEnum(IUnknown** oppEnum) override;
+  HRESULT Item(int iIndex, ICQRVObjectInfo** oppObject) override;
+  // As AddDependent; in the configuration when the project is the
+  // configuration of the governor's object server.
+  HRESULT AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID) override;
+  HRESULT GetDependent(int iIndex, GUID* opID, EnumQRVObjectType* opType) override;
+  HRESULT GetDependentEx(int iIndex, GUID* opID, EnumQRVObjectType* opType, GUID* opProjectID) override;
+
+  HRESULT InterfaceSupportsErrorInfo(const IID& irIID);
+  // Block-stream form; stream failures and corrupt counts throw.
+  void Write(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  void Read(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  void Size(StreamSize& irSize, EnumQRVSourceFlags iFlags);
+
+  // Empties the list so that it is collected again.
+  void LeanReset();
+  // Position of the id, or -1.
+  int hFindIndex(const GUID& irID) const;
+  // True when added, false when the id was already there.
+  bool hAdd(const GUID& irID, EnumQRVObjectType iType, bool iInConfiguration);
+
+  const EntryVector& GetEntries() const noexcept { return mDependents; }
 
  private:
-  EntryVector mEntries;
+  HRESULT hCheckIndex(int iIndex, const IID& irIID) const;
+  // The project id a lookup of the entry uses.
+  const GUID& hSourceProject(const ObjectItem& irItem) const;
+  void hAppend(const ObjectItem& irItem);
+
+  EntryVector mDependents;
+  IndexMap mIndex;
 };

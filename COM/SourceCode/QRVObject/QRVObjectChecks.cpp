@@ -172,10 +172,6 @@ HRESULT CQRVObjectInfo::get_Governor(ICQRVObjectInfo** oppInfo) {
   return E_NOTIMPL;
 }
 
-HRESULT CQRVObjectInfo::FindObjectH(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject,
-                                    const GUID* ipProjectID) {
-  return mInfo->FindObjectH(irID, iType, oppObject, ipProjectID);
-}
 
 HRESULT CQRVObjectInfo::AddDependent(GUID* ipID, EnumQRVObjectType iType) { return mInfo->AddDependent(ipID, iType); }
 
@@ -242,7 +238,3 @@ HRESULT CQRVObjectInfo::GetPromptInstancesC(CQRVPromptInstances** oppInstances, 
   return S_OK;
 }
 
-HRESULT CQRVObjectInfo::HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** oppObject) {
-  if (oppObject != nullptr) *oppObject = nullptr;
-  return E_NOTIMPL;
-}

@@ -266,9 +266,6 @@ HRESULT CQRVObjectEmbedded::SetThumbnail(KDataType::Binary*) { return E_NOTIMPL;
 // come with the container's embedded folder; until then they do nothing and
 // say so.
 
-HRESULT CQRVObjectEmbedded::LeanObjectPopulate(PopulationContext&, CQRVObjectBase*, EnumQRVSourceFlags) {
-  return E_NOTIMPL;
-}
 KGenerics::VisitCode CQRVObjectEmbedded::IterateMultilingualStrings(LeanUniversalVisitor&,
                                                                     EnumQRVMultilingualStringQualities) {
   return KGenerics::VISIT_CONTINUE;
@@ -279,16 +276,10 @@ void CQRVObjectEmbedded::SizeObject(StreamSize&, EnumQRVSourceFlags) {}
 void CQRVObjectEmbedded::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {
 }
 void CQRVObjectEmbedded::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-HRESULT CQRVObjectEmbedded::hPopulateEmbedded(PopulationContext*) { return E_NOTIMPL; }
 HRESULT CQRVObjectEmbedded::IterateMultilingualStrings(IQRVVisitMultilingualString*,
                                                        EnumQRVMultilingualStringQualities, IQRVCollection*) {
   return E_NOTIMPL;
 }
-HRESULT CQRVObjectEmbedded::MakeOwned(ICQRVObjectContextMemberServices*) { return E_NOTIMPL; }
-HRESULT CQRVObjectEmbedded::RemoveReferenceImpl(KCOMShared::CQRVReferenceKey&, EnumQRVReferenceQualities) {
-  return E_NOTIMPL;
-}
-KCOMShared::CQRVReferenceKey* CQRVObjectEmbedded::GetKeyFromID(GUID*, EnumQRVObjectType) { return nullptr; }
 HRESULT CQRVObjectEmbedded::WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
                                              EnumQRVXMLFlags) {
   return E_NOTIMPL;

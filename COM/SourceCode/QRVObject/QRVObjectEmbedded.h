@@ -80,6 +80,8 @@ class CQRVObjectEmbedded : public CQRVObjectBase {
   HRESULT MarkReadOnly() override;
   HRESULT MakeOwned(ICQRVObjectContextMemberServices* ipContext) override;
   HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey& irKey, EnumQRVReferenceQualities iQualities) override;
+  HRESULT FindObjectH(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject,
+                      const GUID* ipProjectID) override;
   ICQRVObjectContextMemberServices* GetOwner() override;
   KCOMShared::CQRVReferenceKey* GetKeyFromID(GUID* ipID, EnumQRVObjectType iType) override;
   HRESULT WriteObjectToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipObjectInfoNode,

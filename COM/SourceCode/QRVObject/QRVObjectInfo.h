@@ -11,6 +11,7 @@
 #include "KBase/Allocator.h"
 #include "KHolder/Context.h"
 #include "LeanHolders/LeanMultilingualString.h"
+#include "LeanHolders/PopulationContext.h"
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
 #include "QRVIncludes/ObjectModelTypes.h"
@@ -407,6 +408,66 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT ClearNonPrimaryTranslations() override;
   KDataType::Binary* GetThumbnail() override;
   HRESULT SetThumbnail(KDataType::Binary* ipThumbnail) override;
+
+  // ---- prompts and resolution
+  // The prompt instances' own dependents, unless the object is shared in the
+  // server; then the per-type dependents of the definition.
+  HRESULT ResolvePrompts(ICQRVResolutionWorkspace* ipWorkspace);
+  HRESULT ResolveDependentsNoPrompts(ICQRVResolutionWorkspace* ipWorkspace);
+  // Writes the prompt instances under ipParent (the current node when null).
+  HRESULT hSavePromptInstancesToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipParent);
+
+  // ---- cache, binding table and initial object
+  // Called by the object cache before it shares the object: finishes its
+  // preparation, loads its dependents and leaves it clean.
+  HRESULT NotifyCacheAdd();
+  void NotifyCacheRemove();
+  // Per-type preparation of a cached object; nothing by default.
+  virtual HRESULT InternalNotifyCacheAdd();
+  // Records the object this one was copied from (itself: none).
+  virtual HRESULT put_InitialObject(ICQRVObjectInfo* ipObject);
+  // How the initial-object reference is held (EnumQRVQualities).
+  int GetInitialObjectQualities() const noexcept { return mInitialObjectQualities; }
+  // Runs the cache hook of every embedded object of a container.
+  HRESULT hNotifyEmbeddedCacheAdd();
+  // The project of the initial object: the configuration's or the object's.
+  HRESULT hInitialObjectProjectID(GUID& orProjectID);
+  int mInitialObjectQualities = 0;
+
+  // ---- public accessors
+  // The maps of the stand-alone object at the top of the embedding.
+  FormatIndexMaps* GetFormatIndexMap() override;
+  FormatIDPointersMap* GetFormatIDPointersMap() override;
+  // The stand-alone state half of this object; null for an embedded object.
+  CQRVObjectNormal* hNormalState() const noexcept;
+  // Asks the rights of the state object with no runtime, all required and
+  // the refusal raised; S_OK when granted.
+  HRESULT hAskRights(int iRights);
+
+  // ---- populate and copy
+  // The common entries of every populate: checks, type, flags, the copy and
+  // the state bits an identical copy takes over from the source.
+  HRESULT PopulateC(IQRVObjectInfo* ipSource, int iFlags);
+  HRESULT PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRVPopulationStrategy iEmbedded,
+                    EnumQRVPopulationStrategy iExternal, PopulationContext::Strategist* ipStrategist);
+  // One context for the whole copy; marks the object corrupt when the copy
+  // itself fails.
+  HRESULT PopulateCImpl(ICQRVObjectInfo* ipSource, int iFlags, int iSourceState, EnumQRVPopulationStrategy iEmbedded,
+                        EnumQRVPopulationStrategy iExternal, PopulationContext::Strategist* ipStrategist);
+  // Copies the embedded objects the context still has pending.
+  HRESULT hPopulateEmbedded(PopulationContext* ipContext);
+
+  // ---- object references
+  // The iteration proper behind IterateReferences; types may override it.
+  virtual HRESULT IterateReferencesImpl(ICQRVVisitReference* ipVisitor, EnumQRVReferenceQualities iQualities);
+  // Drops this object's own references to the key's object.
+  virtual HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey& irKey, EnumQRVReferenceQualities iQualities);
+  HRESULT FindObjectHImpl(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject, const GUID* ipProjectID,
+                          int iFlags);
+  // This object when its id (and project, when given) match; S_OK either way.
+  HRESULT FindSelfH(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject, const GUID* ipProjectID);
+  // Reports OBJSVR_E_ITERATION_ABORTED naming this object.
+  HRESULT hIterationAborted();
 
   // ---- services the field holders use
   // Populates the definition from the source through the context; the types

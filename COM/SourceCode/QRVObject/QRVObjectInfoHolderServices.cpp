@@ -5,8 +5,6 @@
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 
-HRESULT CQRVObjectInfo::hPopulateImpl(ICQRVObjectInfo*, int, PopulationContext*, bool) { return E_NOTIMPL; }
-
 int CQRVObjectInfo::GetEffectiveLocale(IQRVUserRuntime* ipUserRuntime) {
   return hSourceEffectiveLocale(GetSource(), ipUserRuntime);
 }

@@ -331,8 +331,9 @@ HRESULT CQRVObjectNormal::MakeOwned(ICQRVObjectContextMemberServices* ipContext)
 }
 
 HRESULT CQRVObjectNormal::MarkReadOnly() {
-  // The cache-add notification comes with the object cache; until then the
-  // object is shared as it is.
+  // The object finishes its preparation before it is shared read-only.
+  const HRESULT hr = mObject->InternalNotifyCacheAdd();
+  if (FAILED(hr)) return hr;
   mObject->SetState(mObject->GetState() | QrvStateMultiThreaded);
   return S_OK;
 }
@@ -941,9 +942,6 @@ HRESULT CQRVObjectNormal::Refresh() {
 // Work of later families: persistence forms, populate, translations,
 // references and access checks answer as an object without them.
 
-HRESULT CQRVObjectNormal::LeanObjectPopulate(PopulationContext&, CQRVObjectBase*, EnumQRVSourceFlags) {
-  return E_NOTIMPL;
-}
 KGenerics::VisitCode CQRVObjectNormal::IterateMultilingualStrings(LeanUniversalVisitor&,
                                                                   EnumQRVMultilingualStringQualities) {
   return KGenerics::VISIT_CONTINUE;
@@ -953,24 +951,11 @@ void CQRVObjectNormal::ReadObject(KSerialization::ReadBlockStream&, EnumQRVSourc
 void CQRVObjectNormal::SizeObject(StreamSize&, EnumQRVSourceFlags) {}
 void CQRVObjectNormal::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
 void CQRVObjectNormal::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-HRESULT CQRVObjectNormal::get_EffectiveVersionRequiredForAccess(int, EnumQRVAPIVersion*) { return E_NOTIMPL; }
-HRESULT CQRVObjectNormal::put_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectNormal::get_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion*) {
-  return E_NOTIMPL;
-}
 HRESULT CQRVObjectNormal::get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectNormal::Visible(ICQRVObjectInfo*, bool) { return E_NOTIMPL; }
-HRESULT CQRVObjectNormal::hPopulateEmbedded(PopulationContext*) { return E_NOTIMPL; }
 HRESULT CQRVObjectNormal::IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities,
                                                      IQRVCollection*) {
   return E_NOTIMPL;
 }
-HRESULT CQRVObjectNormal::RemoveReferenceImpl(KCOMShared::CQRVReferenceKey&, EnumQRVReferenceQualities) {
-  return E_NOTIMPL;
-}
-KCOMShared::CQRVReferenceKey* CQRVObjectNormal::GetKeyFromID(GUID*, EnumQRVObjectType) { return nullptr; }
 HRESULT CQRVObjectNormal::WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
                                            EnumQRVXMLFlags) {
   return E_NOTIMPL;

@@ -118,6 +118,9 @@ class CQRVObjectNormal : public CQRVObjectBase {
   HRESULT MarkReadOnly() override;
   HRESULT MakeOwned(ICQRVObjectContextMemberServices* ipContext) override;
   HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey& irKey, EnumQRVReferenceQualities iQualities) override;
+  HRESULT FindObjectH(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject,
+                      const GUID* ipProjectID) override;
+  KGenerics::VisitCode IterateEmbeddedReferences(LeanReferenceVisitor& irVisitor) override;
   ICQRVObjectContextMemberServices* GetOwner() override;
   KCOMShared::CQRVReferenceKey* GetKeyFromID(GUID* ipID, EnumQRVObjectType iType) override;
   HRESULT WriteObjectToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipObjectInfoNode,
@@ -135,6 +138,16 @@ class CQRVObjectNormal : public CQRVObjectBase {
   // The runtime an access check without one uses: the owning context's, or
   // in a client process the content source's (may be null), with a reference.
   HRESULT GetUserRuntime(IQRVUserRuntime** oppRuntime);
+
+  // ---- access checks and required versions
+  HRESULT get_AccessGranted(int* opRights) override;
+  HRESULT get_AccessGrantedStr(VARIANT_BOOL iVerbose, BSTR* opRights) override;
+  HRESULT CheckAccess(IQRVUserRuntime* ipRuntime, int iRights, bool iRequireAll, bool iRaise,
+                      bool* opDenied) override;
+  HRESULT hCheckAccess(IQRVUserRuntime* ipRuntime, int iRights, bool iRequireAll, bool iRaise,
+                       bool* opDenied) override;
+  // Raises ioMax to the entries of the write, execute and read bits in iRights.
+  HRESULT hMaxRequiredVersions(int iRights, EnumQRVAPIVersion& ioMax);
 
   // The fields stay open, as in the embedded state half: the object's
   // accessors and persistence forms read and write them directly.

@@ -1,6 +1,7 @@
 #include "QRVPrompt/PromptInstances.h"
 
 #include "KBase/Buffer.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
 #include "LeanHolders/ReferenceKey.h"
 #include "QRVObject/ComSubjectObject.h"
 
@@ -31,6 +32,10 @@ void CQRVPromptInstance::Populate(HRESULT&, PopulationContext&, CQRVPromptInstan
 }
 
 int CQRVPromptInstance::GetPromptType() { return mPromptType; }
+
+void CQRVPromptInstance::IteratePromptDependents(HRESULT&, ICQRVResolutionWorkspace*) {}
+
+HRESULT CQRVPromptInstance::WriteToXML(ICQRVXMLContext*, IDispatch*) { return S_OK; }
 
 void CQRVPromptInstance::GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
                                             int& oQualities) {
@@ -120,4 +125,44 @@ void CQRVPromptInstances::LeanReset() {
     if (lpGovernor != nullptr) lpGovernor->MakeZombie(lpInstance, false);
   }
   mInstances.clear();
+}
+
+void CQRVPromptInstances::CleanUp() {
+  CQRVGovernor* lpGovernor = GetGovernor();
+  bool lRemoved = false;
+  for (size_t i = mInstances.size(); i-- > 0;) {
+    CQRVPromptInstance* lpInstance = mInstances[i];
+    if (lpInstance != nullptr && lpInstance->mRefCount > 0) continue;
+    mInstances.erase(mInstances.begin() + static_cast<std::ptrdiff_t>(i));
+    lRemoved = true;
+    if (lpInstance == nullptr) continue;
+    lpInstance->mpParent = nullptr;
+    if (lpGovernor != nullptr) lpGovernor->MakeZombie(lpInstance, false);
+  }
+  if (!lRemoved) return;
+  for (size_t i = 0; i < mInstances.size(); ++i) mInstances[i]->mIndex = static_cast<int>(i);
+}
+
+void CQRVPromptInstances::IteratePromptDependents(HRESULT& ioResult, ICQRVResolutionWorkspace* ipWorkspace) {
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance != nullptr) lpInstance->IteratePromptDependents(ioResult, ipWorkspace);
+  }
+}
+
+HRESULT CQRVPromptInstances::WriteToXML(ICQRVXMLContext* ipXMLContext) {
+  if (mInstances.empty()) return S_OK;
+  if (ipXMLContext == nullptr) return E_INVALIDARG;
+  IDispatch* lpElement = nullptr;
+  HRESULT hr = ipXMLContext->CreateChildOfCurrent(L"prompt_instances", &lpElement);
+  if (SUCCEEDED(hr)) {
+    VARIANT lCount;
+    lCount.vt = VT_I4;
+    lCount.lVal = Count();
+    hr = ipXMLContext->SetAttribute(lpElement, L"cn", lCount);
+  }
+  for (size_t i = 0; SUCCEEDED(hr) && i < mInstances.size(); ++i) {
+    if (mInstances[i] != nullptr) hr = mInstances[i]->WriteToXML(ipXMLContext, lpElement);
+  }
+  if (lpElement != nullptr) lpElement->Release();
+  return FAILED(hr) ? hr : S_OK;
 }

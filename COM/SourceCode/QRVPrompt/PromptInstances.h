@@ -15,6 +15,8 @@ class CQRVReferenceKey;
 }
 class PopulationContext;
 class CQRVPromptInstances;
+class ICQRVResolutionWorkspace;
+class ICQRVXMLContext;
 
 class IQRVPrompts : public IDispatch {};
 QRV_DECLARE_IID(IQRVPrompts, IID_IQRVPrompts);
@@ -46,6 +48,11 @@ class CQRVPromptInstance : public CQRVSecondClassObject {
                                   int& oQualities);
   // Nothing of an instance lies outside the buffer.
   void LeanDestruct() override {}
+  // Hands the workspace what the prompt depends on; failures are left in
+  // ioResult. Nothing by default.
+  virtual void IteratePromptDependents(HRESULT& ioResult, ICQRVResolutionWorkspace* ipWorkspace);
+  // Writes the instance under ipElement; nothing by default.
+  virtual HRESULT WriteToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement);
 
   // Sets the prompt reference from a reference key and the prompt type.
   void SetPromptReference(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType);
@@ -94,6 +101,14 @@ class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<I
   // Detaches every instance; the detached ones are parked with the governor,
   // since holders may still point at them.
   void LeanReset();
+  // Detaches, last first, every instance that nobody holds any more; the
+  // others keep their order and are numbered again.
+  void CleanUp();
+  // Passes the workspace to every instance in order.
+  void IteratePromptDependents(HRESULT& ioResult, ICQRVResolutionWorkspace* ipWorkspace);
+  // Writes "prompt_instances" with its count "cn" and every instance under
+  // the context's current node; nothing when there are no instances.
+  HRESULT WriteToXML(ICQRVXMLContext* ipXMLContext);
 
  private:
   std::vector<CQRVPromptInstance*, KBase::Allocator<CQRVPromptInstance*>> mInstances;

@@ -21,6 +21,19 @@ HRESULT CQRVObjectServer::NewObject(EnumQRVObjectType, int, IQRVUserRuntime*, IQ
   return E_NOTIMPL;
 }
 
+HRESULT CQRVObjectServer::FindObjectC(const GUID&, EnumQRVObjectType, int, CQRVObjectInfo** oppObject) {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = nullptr;
+  return S_OK;
+}
+
+HRESULT CQRVObjectServer::CopyObject(ICQRVObjectInfo* ipObject, IUnknown*, BSTR, int, IQRVUserRuntime*, int, int,
+                                     IQRVObjectInfo** oppCopy) {
+  if (oppCopy == nullptr) return E_POINTER;
+  *oppCopy = nullptr;
+  return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+
 HRESULT CQRVObjectServer::get_Separator(BSTR* opSeparator) {
   if (opSeparator == nullptr) return E_POINTER;
   *opSeparator = nullptr;
@@ -47,4 +60,9 @@ HRESULT CQRVObjectServer::FindObject(GUID* ipID, EnumQRVObjectType, int, IQRVUse
   if (oppObject == nullptr) return E_POINTER;
   *oppObject = nullptr;
   return ipID == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+
+HRESULT CQRVObjectServer::ExecuteCommand(EnumQRVSourceCommands, VARIANT*, int, IQRVUserRuntime*, VARIANT* opOut) {
+  if (opOut == nullptr) return E_POINTER;
+  return E_NOTIMPL;
 }

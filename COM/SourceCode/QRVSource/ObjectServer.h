@@ -10,11 +10,18 @@
 #include "QRVIncludes/QRVIds.h"
 
 class CQRVContentServer;
+class CQRVObjectInfo;
 class ICQRVObjectInfo;
 class ICQRVFolder;
 class IQRVUserRuntime;
 
 class IQRVObjectInfo;
+
+// Commands an object server answers beside its source face.
+enum EnumQRVSourceCommands : int {
+  QrvSrcCmdLocalVersion = 6,
+  QrvSrcCmdRemoteVersion = 7,
+};
 
 // The kind of the base library's exception (KBase::ExceptionImpl) thrown
 // once an object server has lost its content server; the object model lets
@@ -68,11 +75,26 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   // 0 or less: no limit.
   virtual int GetMaxNameLength() const;
   virtual int GetThumbnailSizeLimit() { return mThumbnailSizeLimit; }
+  // Versions answer a 32-bit integer (VT_I4) in opOut: the local one the
+  // smaller of the platform's and the repository's, the remote one the
+  // repository's. Without a repository there is no version to answer.
+  virtual HRESULT ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT* ipIn, int iFlags,
+                                 IQRVUserRuntime* ipRuntime, VARIANT* opOut);
+  // True when the project's security model lets the top level win; false
+  // without a project.
+  virtual bool DoesTopLevelWin() { return false; }
   // A new, unsaved stand-alone object of the type in the server's project,
   // with one reference. Objects are made by the content server's factory:
   // until the object server reaches it, the answer is E_NOTIMPL.
   virtual HRESULT NewObject(EnumQRVObjectType iType, int iSourceFlags, IQRVUserRuntime* ipUserRuntime,
                             IQRVObjectInfo** oppObject);
+  // The object of the id and type in the server's object cache, with one
+  // reference; null when it is not cached (always, until the cache exists).
+  virtual HRESULT FindObjectC(const GUID& irID, EnumQRVObjectType iType, int iFlags, CQRVObjectInfo** oppObject);
+  // A repository copy of the object under the folder and name, with one
+  // reference; E_NOTIMPL until the repository copy exists.
+  virtual HRESULT CopyObject(ICQRVObjectInfo* ipObject, IUnknown* ipFolder, BSTR iName, int iFlags,
+                             IQRVUserRuntime* ipRuntime, int iCookie, int iUserData, IQRVObjectInfo** oppCopy);
 
   HRESULT get_Separator(BSTR* opSeparator) override;
   HRESULT SaveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,

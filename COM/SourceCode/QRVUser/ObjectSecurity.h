@@ -1,6 +1,6 @@
 // The access control list of a stand-alone object, a part governed by it.
-// What the object model needs now: its faces and its life cycle; the owner
-// and the entries come with the security family.
+// What the object model needs now: its faces, its life cycle and the granted
+// and denied rights of its entries per trustee.
 #pragma once
 
 #include "QRVIncludes/ObjectPartInterfaces.h"
@@ -24,4 +24,20 @@ class CQRVObjectSecurity : public CQRVSecondClassObject,
   void LeanDestruct() override;
   // Takes over the source's owner and entries; failures are left in ioResult.
   void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVObjectSecurity* ipSource);
+
+  // Adds an entry; E_OUTOFMEMORY once the list is full.
+  HRESULT AddEntry(const GUID& irTrustee, int iGranted, int iDenied);
+  // Ors into the masks the rights of every entry of a trustee.
+  void AccumulateRights(const GUID& irTrustee, int& iorGranted, int& iorDenied) const;
+
+ private:
+  // Fixed room, so that nothing of the list lives outside the object's buffer.
+  struct Entry {
+    GUID mTrustee;
+    int mGranted;
+    int mDenied;
+  };
+  static constexpr int kMaxEntries = 16;
+  Entry mEntries[kMaxEntries] = {};
+  int mEntryCount = 0;
 };

@@ -34,7 +34,7 @@ TEST_F(ObjectServices, BaseAnswers) {
   // The stored primary locale is the state object's.
   EXPECT_EQ(lpObject->GetStoredPrimaryLocale(), 127);
   EXPECT_EQ(lpObject->GetApplyOrder(), nullptr);
-  EXPECT_EQ(lpObject->hPopulateImpl(nullptr, QrvSourceTotalObject, nullptr, true), E_NOTIMPL);
+  EXPECT_EQ(lpObject->hPopulateImpl(nullptr, QrvSourceTotalObject, nullptr, true), E_INVALIDARG);
   lpObject->InitializeMultilingualStringKeys();
   // Without an object server the object is disconnected.
   EXPECT_THROW(lpObject->GetEffectiveLocale(nullptr), KBase::ExceptionImpl<ObjectServerDisconnectedException>);

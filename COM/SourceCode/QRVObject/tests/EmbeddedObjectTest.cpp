@@ -544,10 +544,10 @@ TEST_F(EmbeddedObjectTest, DeleteAndReadOnlyAreTheContainersStates) {
 TEST_F(EmbeddedObjectTest, ParentIsAskedOfTheContainer) {
   EXPECT_EQ(mpEmbeddedState->get_Parent(static_cast<IQRVFolder**>(nullptr)), E_POINTER);
   EXPECT_EQ(mpEmbeddedState->get_Parent(static_cast<ICQRVFolder**>(nullptr)), E_POINTER);
-  // The container's public embedded folder is not served yet: its answer
-  // comes back unchanged, with no folder.
+  // The container's public embedded folder asks read first; the container's
+  // double refuses quietly, and that answer comes back with no folder.
   IQRVFolder* lpFolder = reinterpret_cast<IQRVFolder*>(mpBuffer);
-  EXPECT_EQ(mpEmbeddedState->get_Parent(&lpFolder), E_NOTIMPL);
+  EXPECT_EQ(mpEmbeddedState->get_Parent(&lpFolder), S_FALSE);
   EXPECT_EQ(lpFolder, nullptr);
   // The container's state double holds no folder: no parent, no failure.
   ICQRVFolder* lpInternal = reinterpret_cast<ICQRVFolder*>(mpBuffer);

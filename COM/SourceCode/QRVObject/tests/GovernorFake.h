@@ -2,6 +2,7 @@
 // answers are replaced by values of its own, writing down what it was asked.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,11 @@ class FakeOwner : private FakeOwnerHome, public CQRVObjectInfo {
 // Distinct addresses for the opaque answers of the fake.
 template <class P>
 P* hMarker(int iIndex) {
-  static char lMarkers[16];
-  return reinterpret_cast<P*>(&lMarkers[iIndex]);
+  // Suitably aligned for any type, so that a marker may be bound to a
+  // reference of the type it stands for.
+  constexpr int kStride = alignof(std::max_align_t);
+  alignas(std::max_align_t) static char lMarkers[16 * kStride];
+  return reinterpret_cast<P*>(&lMarkers[iIndex * kStride]);
 }
 
 // A part with one public interface, whose public method opens with the
