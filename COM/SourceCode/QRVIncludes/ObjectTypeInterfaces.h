@@ -650,7 +650,13 @@ QRV_DECLARE_IID(ICQRVPersonalView, IID_ICQRVPersonalView);
 class ICQRVProject : public IUnknown {};
 QRV_DECLARE_IID(ICQRVProject, IID_ICQRVProject);
 
-class ICQRVPrompt : public IUnknown {};
+enum EnumQRVPromptObjectType : int;
+// Answered by prompts, prompt instances and prompt questions alike.
+class ICQRVPrompt : public IUnknown {
+ public:
+  // What the pointer stands for; a null out pointer is E_INVALIDARG.
+  virtual HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) = 0;
+};
 QRV_DECLARE_IID(ICQRVPrompt, IID_ICQRVPrompt);
 
 class ICQRVPromptAnswer : public IUnknown {};

@@ -8,6 +8,7 @@
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/ReferenceKeySet.h"
+#include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
 #include "QRVSource/ObjectServer.h"
 
@@ -174,6 +175,46 @@ void CQRVDependents::Read(KSerialization::ReadBlockStream& irStream, EnumQRVSour
     lItem.mType = static_cast<EnumQRVObjectType>(lType);
     hAppend(lItem);
   }
+}
+
+HRESULT CQRVDependents::WriteToArchive(CQRVWriteArchive* ipArchive) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  CQRVObjectServer* lpServer = GetGovernor()->GetSource();
+  if (lpServer == nullptr) return E_UNEXPECTED;
+  for (const ObjectItem& lrItem : mDependents) {
+    HRESULT hr = ipArchive->WriteID(lrItem.mID);
+    if (SUCCEEDED(hr)) hr = ipArchive->WriteLong(static_cast<int>(lrItem.mType));
+    if (SUCCEEDED(hr))
+      hr = ipArchive->WriteID(lrItem.mInConfiguration ? lpServer->mConfigurationID : lpServer->GetProjectID());
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CQRVDependents::ReadFromArchive(CQRVReadArchive* ipArchive, int iCount) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  if (iCount <= 0) return S_OK;
+  CQRVObjectServer* lpServer = GetGovernor()->GetSource();
+  // The archive cannot tell how much it still holds: the count only bounds
+  // the loop, room grows with what is really read, and a short archive adds
+  // nothing.
+  constexpr int kReserveLimit = 1024;
+  EntryVector lRead(mDependents.get_allocator());
+  lRead.reserve(static_cast<size_t>(iCount < kReserveLimit ? iCount : kReserveLimit));
+  for (int i = 0; i < iCount; ++i) {
+    ObjectItem lItem{GUID_NULL, QrvTypeReserved, false};
+    int lType = 0;
+    GUID lProject = GUID_NULL;
+    HRESULT hr = ipArchive->ReadID(lItem.mID);
+    if (SUCCEEDED(hr)) hr = ipArchive->ReadLong(lType);
+    if (SUCCEEDED(hr)) hr = ipArchive->ReadID(lProject);
+    if (FAILED(hr)) return hr;
+    lItem.mType = static_cast<EnumQRVObjectType>(lType);
+    lItem.mInConfiguration = lpServer != nullptr && lProject == lpServer->mConfigurationID;
+    lRead.push_back(lItem);
+  }
+  for (const ObjectItem& lrItem : lRead) hAdd(lrItem.mID, lrItem.mType, lrItem.mInConfiguration);
+  return S_OK;
 }
 
 void CQRVDependents::LeanReset() {

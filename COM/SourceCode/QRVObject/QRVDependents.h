@@ -11,6 +11,8 @@
 #include "QRVObject/QRVSecondClassObject.h"
 
 struct StreamSize;
+class CQRVReadArchive;
+class CQRVWriteArchive;
 namespace KSerialization {
 class WriteBlockStream;
 class ReadBlockStream;
@@ -59,6 +61,12 @@ class CQRVDependents : public CQRVSecondClassObject,
   void Write(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Read(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Size(StreamSize& irSize, EnumQRVSourceFlags iFlags);
+  // Repository archive form: per entry id, type and project id; the count is
+  // written by the caller before the entries.
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive);
+  // Reads iCount entries, each id once. The count comes from the archive:
+  // nothing is added unless every entry could be read.
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iCount);
 
   // Empties the list so that it is collected again.
   void LeanReset();

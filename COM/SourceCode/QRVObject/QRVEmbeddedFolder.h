@@ -8,6 +8,8 @@
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVSecondClassObject.h"
 
+class PopulationContext;
+
 class CQRVEmbeddedFolder : public CQRVSecondClassObject, public ICQRVEmbeddedFolder {
  public:
   typedef CQRVObjectBase::VectorType VectorType;
@@ -30,8 +32,25 @@ class CQRVEmbeddedFolder : public CQRVSecondClassObject, public ICQRVEmbeddedFol
   void IterateMetadataDependents();
   void LeanDestruct() override;
 
+  // Deletes every member, last first, whatever still refers to them; the
+  // container is marked dirty. A populate empties its destination this way.
+  HRESULT ForceClear();
+  // Copies the embedded objects the context still has to copy, and what they
+  // refer to in turn. A member with the id of a pending object is copied over
+  // again for an identical copy; otherwise a new member is added.
+  HRESULT hPopulateEmbedded(PopulationContext* ipContext);
+  // Copies the original into the member through the context.
+  HRESULT hPopulateMember(PopulationContext* ipContext, ICQRVObjectInfo* ipOriginal, CQRVObjectInfo* ipCopy);
+
   VectorType& GetMembers() noexcept { return mMembers; }
 
  private:
+  // A new member of the type, with the id (a fresh one for null or GUID_NULL),
+  // every part loaded and dirty; no reference is handed out.
+  HRESULT hAddNewChild(const GUID* ipNewID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject);
+  HRESULT hAddCopyImpl(PopulationContext* ipContext, ICQRVObjectInfo* ipOriginal, CQRVObjectInfo* ipCopy);
+  // Takes the member out of the list and ends it; nothing is marked.
+  void hDeleteMember(size_t iPosition);
+
   VectorType mMembers;
 };

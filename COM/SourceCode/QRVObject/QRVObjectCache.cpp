@@ -8,6 +8,7 @@
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
+#include "QRVObject/ReferenceKeySet.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ HRESULT CQRVObjectInfo::get_InitialID(GUID* opID) {
 }
 
 HRESULT CQRVObjectInfo::hInitialObjectProjectID(GUID& orProjectID) {
-  if ((mInitialObjectQualities & QrvQualitiesConfiguration) != 0) {
+  if ((mInitialObjectRef.mQualities & QrvQualitiesConfiguration) != 0) {
     orProjectID = KCOMShared::gID_Configuration;
     return S_OK;
   }
@@ -178,7 +179,7 @@ HRESULT CQRVObjectInfo::get_InitialObjectAsStructure(StructQRVObjectReference* o
     hr = hInitialObjectProjectID(opReference->mProjectID);
     if (FAILED(hr)) return hr;
     opReference->mQualities =
-        (mInitialObjectQualities & QrvQualitiesWeak) != 0 ? QrvReferenceWeak : QrvReferenceStrong;
+        (mInitialObjectRef.mQualities & QrvQualitiesWeak) != 0 ? QrvReferenceWeak : QrvReferenceStrong;
     return S_OK;
   } catch (...) {
     return E_UNEXPECTED;
@@ -193,14 +194,14 @@ HRESULT CQRVObjectInfo::put_InitialObject(ICQRVObjectInfo* ipObject) {
     if (FAILED(hr)) return hr;
     // Only the object's own state is checked and nothing is marked dirty.
     DisableDefnCheckContext lContext(this, this);
+    // Weak, once added, is kept; the other qualities are derived again.
     LeanExternalEmbeddedReference lReference;
-    int lQualities = mInitialObjectQualities & ~kDerivedQualities;
+    lReference.mQualities = mInitialObjectRef.mQualities & ~kDerivedQualities;
 
     if (lObjectID == mID) {
       hr = lContext.HolderContextChecks(QrvSourceDefn);
       if (FAILED(hr)) return hr;
       mInitialObjectRef = lReference;
-      mInitialObjectQualities = lQualities;
       return S_OK;
     }
 
@@ -232,21 +233,24 @@ HRESULT CQRVObjectInfo::put_InitialObject(ICQRVObjectInfo* ipObject) {
 
       lReference.mContainerType = lKey.mContainerType;
       if (lKey.mContainerID == lGoverningID) {
-        lQualities |= QrvQualitiesEmbedded;
+        lReference.mQualities |= QrvQualitiesEmbedded;
       } else {
-        lQualities |= QrvQualitiesWeak | QrvQualitiesExternalEmbedded;
+        lReference.mQualities |= QrvQualitiesWeak | QrvQualitiesExternalEmbedded;
       }
     }
-    if (lKey.mProjectID == KCOMShared::gID_Configuration) lQualities |= QrvQualitiesConfiguration;
+    if (lKey.mProjectID == KCOMShared::gID_Configuration ||
+        KCOMShared::ObjectLevelFromType(lKey.mType) == KCOMShared::QrvObjectLevelConfiguration) {
+      lReference.mQualities |= QrvQualitiesConfiguration;
+    }
 
     const bool lHasContainerID = lReference.mContainerID != GUID_NULL;
     const bool lHasContainerType = lReference.mContainerType != QrvTypeReserved;
     if (lReference.mType == QrvTypeReserved || lReference.mID == GUID_NULL || lHasContainerID != lHasContainerType) {
+      const int lKept = lReference.mQualities & ~kDerivedQualities;
       lReference = LeanExternalEmbeddedReference();
-      lQualities &= ~kDerivedQualities;
+      lReference.mQualities = lKept;
     }
     mInitialObjectRef = lReference;
-    mInitialObjectQualities = lQualities;
     return S_OK;
   } catch (...) {
     return E_UNEXPECTED;

@@ -292,4 +292,3 @@ HRESULT CQRVObjectEmbedded::WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, 
                                               bool) {
   return E_NOTIMPL;
 }
-HRESULT CQRVObjectEmbedded::VisitObjectForConcreteElements(LeanConcreteElementsVisitor&) { return E_NOTIMPL; }

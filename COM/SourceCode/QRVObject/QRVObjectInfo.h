@@ -45,6 +45,8 @@ enum EnumQRVXMLFlags : int;
 struct LeanExternalEmbeddedReference {
   GUID mID = GUID_NULL;
   EnumQRVObjectType mType = QrvTypeReserved;
+  // How the reference is held (EnumQRVQualities).
+  int mQualities = 0;
   GUID mContainerID = GUID_NULL;
   EnumQRVObjectType mContainerType = QrvTypeReserved;
 };
@@ -426,13 +428,10 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   virtual HRESULT InternalNotifyCacheAdd();
   // Records the object this one was copied from (itself: none).
   virtual HRESULT put_InitialObject(ICQRVObjectInfo* ipObject);
-  // How the initial-object reference is held (EnumQRVQualities).
-  int GetInitialObjectQualities() const noexcept { return mInitialObjectQualities; }
   // Runs the cache hook of every embedded object of a container.
   HRESULT hNotifyEmbeddedCacheAdd();
   // The project of the initial object: the configuration's or the object's.
   HRESULT hInitialObjectProjectID(GUID& orProjectID);
-  int mInitialObjectQualities = 0;
 
   // ---- public accessors
   // The maps of the stand-alone object at the top of the embedding.

@@ -30,7 +30,6 @@ HRESULT CQRVObjectInfo::get_ChangeJournal(int, IQRVChangeJournalList**) { return
 HRESULT CQRVObjectInfo::get_Alias(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_Alias(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualAlias(IQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Project(IQRVProject**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EstimatedSize(int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_ExtendedReference(IQRVExtendedReference**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags, IDispatch**) { return E_NOTIMPL; }
@@ -51,7 +50,6 @@ HRESULT CQRVObjectInfo::GetStreamSize(int*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXMLDOM(ICQRVXMLContext*, int, int, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveInfoToXMLDOM(ICQRVXMLContext*, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveRefToXMLDOM(ICQRVXMLContext*, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::ReplaceDependent(GUID*, GUID*, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToStream2(ICQRVWriteBlockStream*, int, int, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromStream2(ICQRVReadBlockStream*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualName(ICQRVMultilingualString**) { return E_NOTIMPL; }
@@ -65,17 +63,14 @@ HRESULT CQRVObjectInfo::get_ChangeJournal(int, ICQRVChangeJournalList**) { retur
 HRESULT CQRVObjectInfo::get_AliasNS(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_AliasNS(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualAlias(ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Project(ICQRVProject**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromString(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveRefToXMLDOM2(ICQRVXMLContext*, int, IDispatch**, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::RemoveUnsupportedTranslations() { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_FormatCollection(ICQRVFormatCollection**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslationsFromBaseLocales(IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::AdjustActualPrimaryTranslations() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToBinary(IUnknown*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_ExtendedReference(VARIANT_BOOL, ICQRVExtendedReference**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::GetFlags(ICQRVFolder**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslationsToSupportedPrimaryLocale() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToMobileStream(ICQRVWriteBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromMobileStream(ICQRVReadBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }
@@ -504,8 +499,30 @@ HRESULT CQRVObjectInfo::get_Owner(IQRVUser** oppOwner) {
   return hPublicFace<ICQRVUser>(oppOwner, IID_IQRVUser, [this](ICQRVUser** opp) { return get_Owner(opp); });
 }
 
+HRESULT CQRVObjectInfo::GetFlags(ICQRVFolder** oppFolder) {
+  if (oppFolder == nullptr) return E_POINTER;
+  *oppFolder = nullptr;
+  ICQRVSource* lpSource = nullptr;
+  HRESULT hr = get_Source(&lpSource);
+  if (FAILED(hr)) return hr;
+  if (lpSource == nullptr) return E_NOINTERFACE;
+  // Every source an object holds is an object server.
+  hr = static_cast<CQRVObjectServer*>(lpSource)->GetFlags(mID, mObjType, oppFolder);
+  lpSource->Release();
+  return hr;
+}
+
 HRESULT CQRVObjectInfo::GetFlags(IQRVFolder** oppFolder) {
   return hPublicFace<ICQRVFolder>(oppFolder, IID_IQRVFolder, [this](ICQRVFolder** opp) { return GetFlags(opp); });
+}
+
+HRESULT CQRVObjectInfo::get_FormatCollection(ICQRVFormatCollection** oppFormats) {
+  if (oppFormats == nullptr) return E_POINTER;
+  *oppFormats = nullptr;
+  // No class of the object model keeps a format collection of its own yet,
+  // so none can be handed out; a collection without a face is refused.
+  CQRVFormatCollection* lpFormats = GetFormatCollectionC(false);
+  return lpFormats == nullptr ? S_OK : E_NOTIMPL;
 }
 
 // ---- repository operations

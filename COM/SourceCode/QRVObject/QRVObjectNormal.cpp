@@ -968,4 +968,3 @@ HRESULT CQRVObjectNormal::WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, En
                                             bool) {
   return E_NOTIMPL;
 }
-HRESULT CQRVObjectNormal::VisitObjectForConcreteElements(LeanConcreteElementsVisitor&) { return E_NOTIMPL; }

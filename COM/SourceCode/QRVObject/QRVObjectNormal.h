@@ -123,6 +123,8 @@ class CQRVObjectNormal : public CQRVObjectBase {
   KGenerics::VisitCode IterateEmbeddedReferences(LeanReferenceVisitor& irVisitor) override;
   ICQRVObjectContextMemberServices* GetOwner() override;
   KCOMShared::CQRVReferenceKey* GetKeyFromID(GUID* ipID, EnumQRVObjectType iType) override;
+  // The members of the embedded folder, borrowed: no reference is added.
+  HRESULT FindEmbedded(VectorType& orObjects) override;
   HRESULT WriteObjectToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipObjectInfoNode,
                            ICQRVUserRuntime* ipUserRuntime, EnumQRVSourceFlags iFlags,
                            EnumQRVXMLFlags iXMLFlags) override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "COM/OleAuto.h"
+#include "LeanHolders/ReferenceKey.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVIncludes/QRVIds.h"
@@ -21,6 +23,8 @@ const HRESULT SEC_E_ACCESS_DENIED = QRV_HR(0x80041B0D);
 const HRESULT QRVCOM_E_INSUFFICIENT_VERSION_FOR_ACCESS = QRV_HR(0x8004103C);
 const HRESULT QRVCOM_E_INTERNAL_ERROR = QRV_HR(0x80041001);
 const HRESULT QRVCOM_E_OBJECT_INVISIBLE_EX = QRV_HR(0x80041FAA);
+// The owning context's answer for an object that is not its member.
+constexpr HRESULT kNotAMember = QRV_HR(0x80041FBF);
 
 constexpr int kVersionedRights = QrvAccessRightReadFlag | QrvAccessRightWriteFlag | QrvAccessRightExecuteFlag;
 constexpr int kBypassGranted = QrvAccessRightBrowseFlag | QrvAccessRightReadFlag | QrvAccessRightWriteFlag;
@@ -215,9 +219,15 @@ HRESULT CQRVObjectNormal::Visible(ICQRVObjectInfo* ipObject, bool iLogError) {
   if (FAILED(hr)) return hr;
   if (mObject->getType() == QrvTypeGeneric) return S_OK;
 
-  // The members of the owning context are asked for by the context; it does
-  // not offer that lookup yet, so only the embedded folder answers here.
-  if (mEmbeddedFolderPtr != nullptr) {
+  if (mpOwner != nullptr) {
+    // The members of the owning context see one another.
+    const KCOMShared::CQRVReferenceKey lKey(lID, lType, GUID_NULL, 0);
+    ICQRVObjectInfo* lpMember = nullptr;
+    hr = mpOwner->FindMember(lKey, QrvMemberLookupByID, 0, &lpMember);
+    if (lpMember != nullptr) lpMember->Release();
+    if (hr == S_OK) return S_OK;
+    if (FAILED(hr) && hr != kNotAMember) return hr;
+  } else if (mEmbeddedFolderPtr != nullptr) {
     ICQRVObjectInfo* lpFound = nullptr;
     hr = mEmbeddedFolderPtr->FindObject(lID, lType, &lpFound);
     if (FAILED(hr)) return hr;

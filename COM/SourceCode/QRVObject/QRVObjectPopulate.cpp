@@ -1,9 +1,10 @@
 // Populate and copy of a first-class object: the public and internal entry
 // points, the copy of one object through a population context, the loading
 // of missing parts and the copy through the repository source.
-#include "LeanHolders/IQRVPopulationStrategist.h"
 #include <vector>
 
+#include "KCOMShared/Populate.h"
+#include "LeanHolders/IQRVPopulationStrategist.h"
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVContentServer/ContentServer.h"
@@ -12,6 +13,7 @@
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSource/ObjectServer.h"
+#include "QRVTemplate/QRVTemplate.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ struct Held {
 };
 
 bool IsIdentical(int iFlags) { return (iFlags & QrvSourceCopyIdentical) != 0; }
+
+// Marks a template while it is populated; other types carry no such mark.
+void SetPopulating(CQRVObjectInfo* ipObject, bool iOn) {
+  if (ipObject->getType() != QrvTypeTemplate) return;
+  if (auto* lpTemplate = dynamic_cast<CQRVTemplate*>(ipObject)) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = iOn;
+}
 
 }  // namespace
 
@@ -70,6 +78,8 @@ HRESULT CQRVObjectInfo::PopulateObjectEx(IQRVObjectInfo* ipSource, int iFlags, E
       hr = mInfo->CheckAccess(nullptr, kWriteRight, true, true, nullptr);
       if (FAILED(hr)) return hr;
     }
+    hr = KCOMShared::CheckPopulatePermission(ipSource, nullptr, iFlags);
+    if (FAILED(hr)) return hr;
     if (ipStrategist == nullptr) return PopulateC(lSource.mp, iFlags, iEmbedded, iExternal, nullptr);
     PopulationContextIQRVStrategist lAdapter(ipStrategist);
     hr = PopulateC(lSource.mp, iFlags, iEmbedded, iExternal, &lAdapter);
@@ -127,6 +137,7 @@ HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRV
                                    static_cast<int>(lSourceType));
   }
 
+  SetPopulating(this, true);
   int lSourceState = 0;
   hr = ipSource->get_State(&lSourceState);
   if (FAILED(hr)) return hr;
@@ -154,6 +165,7 @@ HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRV
       mState |= QrvStatePreserve;
     }
   }
+  SetPopulating(this, false);
   return S_OK;
 }
 

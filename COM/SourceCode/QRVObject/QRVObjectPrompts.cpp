@@ -2,6 +2,7 @@
 // of prompt answers into the definition, and the object's share of prompt
 // resolution.
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVPrompt/PromptInstances.h"
@@ -15,11 +16,10 @@ void hReleaseInstances(CQRVPromptInstances* ipInstances) {
   if (ipInstances != nullptr) static_cast<ICQRVPrompts*>(ipInstances)->Release();
 }
 
-// What a prompt pointer stands for. The prompt face does not yet carry its
-// kind, so the question cannot be answered and the caller is told so.
-HRESULT hPromptObjectType(ICQRVPrompt*, EnumQRVPromptObjectType* opType) {
+// What a prompt pointer stands for: a prompt, an instance or a question.
+HRESULT hPromptObjectType(ICQRVPrompt* ipPrompt, EnumQRVPromptObjectType* opType) {
   *opType = QrvPromptTypeReserved;
-  return E_NOTIMPL;
+  return ipPrompt->get_PromptObjectType(opType);
 }
 
 }  // namespace

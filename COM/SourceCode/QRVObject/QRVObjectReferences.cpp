@@ -5,7 +5,10 @@
 #include "KBase/Conversions.h"
 #include "LeanHolders/IQRVObjectReference.h"
 #include "LeanHolders/LeanMultilingualString.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVIncludes/ICQRVVisitReference.h"
+#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVObject/ObjectContextTypes.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectBase.h"
@@ -220,11 +223,21 @@ HRESULT CQRVObjectInfo::HolderContextFindReference(KCOMShared::CQRVReferenceKey&
   if (oppObject == nullptr) return E_POINTER;
   *oppObject = nullptr;
   if (irKey.mType == QrvTypeReserved) return E_INVALIDARG;
-  (void)kFindInOwnerFlag;  // the owner's member lookup is not offered by the object contexts yet
+  // The owning context answers for the objects it holds; its answer is final.
+  ICQRVObjectContextMemberServices* lpOwner = mInfo->GetOwner();
+  const bool lAskOwner = lpOwner != nullptr && KCOMShared::IsObjectContextType(irKey.mType);
+  auto hAskOwner = [&]() -> HRESULT {
+    const HRESULT hr = lpOwner->FindMember(irKey, QrvMemberLookupByKey,
+                                           (iFlags & kFindInOwnerFlag) != 0 ? 2 : 0, oppObject);
+    return SUCCEEDED(hr) ? S_OK : hr;
+  };
   HRESULT hr = S_OK;
-  if (irKey.IsEmbedded()) {
+  if (!irKey.IsEmbedded()) {
+    if (lAskOwner) return hAskOwner();
+  } else {
     CQRVObjectInfo* lpTop = IsEmbedded() ? GetStandAlone() : this;
     if (lpTop->mID != irKey.mContainerID) {
+      if (lAskOwner) return hAskOwner();
       // A member of another container: found through that container's folder.
       CQRVObjectInfo* lpContainer = nullptr;
       hr = FindObjectHImpl(irKey.mContainerID, irKey.mContainerType, &lpContainer, nullptr, 0);
@@ -248,6 +261,11 @@ HRESULT CQRVObjectInfo::HolderContextFindReference(KCOMShared::CQRVReferenceKey&
   if (FAILED(hr)) return hr;
   *oppObject = lpFound != nullptr ? static_cast<ICQRVObjectInfo*>(lpFound) : nullptr;
   return S_OK;
+}
+
+HRESULT CQRVObjectInfo::ReplaceDependent(GUID*, GUID*, IQRVUserRuntime*) {
+  return QRVObjectErrors::Report(IID_IQRVObjectInfo, E_NOTIMPL, "E_NOTIMPL",
+                                 L"ReplaceDependent has been removed.  Use ICQRVGenericData::IterateReferences instead");
 }
 
 HRESULT CQRVObjectInfo::FindReferenceFromObject(StructQRVObjectReference* ipReference, int iFlags,
@@ -291,5 +309,45 @@ HRESULT CQRVObjectInfo::get_Container(IQRVObjectInfo** oppContainer) {
   if (lpContainer == nullptr) return S_FALSE;
   hr = lpContainer->QueryInterface(IID_IQRVObjectInfo, reinterpret_cast<void**>(oppContainer));
   lpContainer->Release();
+  return hr;
+}
+
+// ---------------------------------------------------------------------------
+// The project (or configuration) the object lives in
+
+namespace {
+// The project (or configuration) object through the source, with one reference.
+HRESULT hGetProjectObject(CQRVObjectInfo* ipObject, ICQRVObjectInfo** oppProject) {
+  *oppProject = nullptr;
+  GUID lProject = GUID_NULL;
+  HRESULT hr = static_cast<ICQRVObjectInfo*>(ipObject)->get_ProjectID(&lProject);
+  if (FAILED(hr)) return hr;
+  CQRVObjectServer* lpSource = ipObject->GetSource();
+  if (lpSource == nullptr) return QRVObjectErrors::Report(IID_IQRVObjectInfo, kLostServer, "OBJECTINFO_ERR_LOSTSERVER");
+  const EnumQRVObjectType lType = lpSource->mIsProjectSource ? QrvTypeProject : QrvTypeConfiguration;
+  constexpr int kAllParts = 127;
+  return lpSource->FindObject(&lProject, lType, kAllParts, nullptr, 0, 0, oppProject);
+}
+}  // namespace
+
+HRESULT CQRVObjectInfo::get_Project(ICQRVProject** oppProject) {
+  if (oppProject == nullptr) return E_POINTER;
+  *oppProject = nullptr;
+  ICQRVObjectInfo* lpProject = nullptr;
+  HRESULT hr = hGetProjectObject(this, &lpProject);
+  if (FAILED(hr) || lpProject == nullptr) return hr;
+  hr = lpProject->QueryInterface(IID_ICQRVProject, reinterpret_cast<void**>(oppProject));
+  lpProject->Release();
+  return hr;
+}
+
+HRESULT CQRVObjectInfo::get_Project(IQRVProject** oppProject) {
+  if (oppProject == nullptr) return E_POINTER;
+  *oppProject = nullptr;
+  ICQRVObjectInfo* lpProject = nullptr;
+  HRESULT hr = hGetProjectObject(this, &lpProject);
+  if (FAILED(hr) || lpProject == nullptr) return hr;
+  hr = lpProject->QueryInterface(IID_IQRVProject, reinterpret_cast<void**>(oppProject));
+  lpProject->Release();
   return hr;
 }

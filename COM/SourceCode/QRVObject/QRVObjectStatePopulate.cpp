@@ -85,9 +85,11 @@ HRESULT CQRVObjectNormal::LeanObjectPopulate(PopulationContext& irContext, CQRVO
   }
 
   if (Copies(iFlags, lSourceState, QrvSourceDefn)) {
-    // The members come back through the embedded copy. Emptying a folder
-    // that holds members comes with the folder's own deletions.
-    if (mEmbeddedFolderPtr != nullptr && !mEmbeddedFolderPtr->GetMembers().empty()) return E_NOTIMPL;
+    // The members come back through the embedded copy.
+    if (mEmbeddedFolderPtr != nullptr) {
+      hr = mEmbeddedFolderPtr->ForceClear();
+      if (FAILED(hr)) return hr;
+    }
     for (int i = 0; i < 3; ++i) mRequiredVersion[i] = lpSource->mRequiredVersion[i];
     mObject->SetState(mObject->GetState() | QrvStateDependentsLoaded | QrvStateDependentsDirty);
   }
@@ -99,9 +101,8 @@ HRESULT CQRVObjectNormal::LeanObjectPopulate(PopulationContext& irContext, CQRVO
 HRESULT CQRVObjectNormal::hPopulateEmbedded(PopulationContext* ipContext) {
   if (ipContext == nullptr) return E_INVALIDARG;
   if (!ipContext->HasEmbeddedToCopy()) return S_OK;
-  // The pending members are copied by the embedded folder, which does not
-  // copy members yet.
-  return E_NOTIMPL;
+  if (mEmbeddedFolderPtr == nullptr) return E_UNEXPECTED;
+  return mEmbeddedFolderPtr->hPopulateEmbedded(ipContext);
 }
 
 // ---------------------------------------------------------------------------

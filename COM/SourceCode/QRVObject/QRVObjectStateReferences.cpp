@@ -4,7 +4,9 @@
 #include <new>
 
 #include "KCOMShared/ObjectTypes.h"
+#include "LeanHolders/LeanConcreteElementsVisitor.h"
 #include "LeanHolders/ReferenceKey.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
@@ -74,10 +76,52 @@ KCOMShared::CQRVReferenceKey* CQRVObjectNormal::GetKeyFromID(GUID* ipID, EnumQRV
     return new (std::nothrow)
         KCOMShared::CQRVReferenceKey(lID, iType, mObject->getID(), mObject->getType(), lProject, 0);
   }
+  if (mpOwner != nullptr) {
+    // A member of the owning context keeps the key the context knows it by.
+    const KCOMShared::CQRVReferenceKey lAsked(lID, iType, lProject, 0);
+    if (mpOwner->FindMember(lAsked, QrvMemberLookupByID, 0, &lpMember) == S_OK && lpMember != nullptr) {
+      KCOMShared::CQRVReferenceKey* lpKey = new (std::nothrow) KCOMShared::CQRVReferenceKey();
+      const HRESULT hr = lpKey != nullptr ? lpKey->AssignObject(lpMember) : E_OUTOFMEMORY;
+      lpMember->Release();
+      if (SUCCEEDED(hr)) return lpKey;
+      delete lpKey;
+    } else if (lpMember != nullptr) {
+      lpMember->Release();
+    }
+  }
   return new (std::nothrow) KCOMShared::CQRVReferenceKey(lID, iType, lProject, 0);
 }
 
 KCOMShared::CQRVReferenceKey* CQRVObjectEmbedded::GetKeyFromID(GUID* ipID, EnumQRVObjectType iType) {
   if (mContainer == nullptr) return nullptr;
   return mContainer->GetObjectBase()->GetKeyFromID(ipID, iType);
+}
+
+HRESULT CQRVObjectNormal::FindEmbedded(VectorType& orObjects) {
+  const HRESULT hr = mObject->Checks(false, 0, CHECKS_UNSPECIFIED);
+  if (FAILED(hr)) return hr;
+  if (mEmbeddedFolderPtr == nullptr) return S_OK;
+  for (CQRVObjectInfo* lpMember : mEmbeddedFolderPtr->GetMembers())
+    if (lpMember != nullptr) orObjects.push_back(lpMember);
+  return S_OK;
+}
+
+HRESULT CQRVObjectNormal::VisitObjectForConcreteElements(LeanConcreteElementsVisitor& irVisitor) {
+  irVisitor.StartVisitObject(mObject);
+  HRESULT hr = S_OK;
+  if (mEmbeddedFolderPtr != nullptr) {
+    for (CQRVObjectInfo* lpMember : mEmbeddedFolderPtr->GetMembers()) {
+      if (lpMember == nullptr) continue;
+      hr = lpMember->GetObjectBase()->VisitObjectForConcreteElements(irVisitor);
+      if (FAILED(hr)) return hr;
+    }
+  }
+  hr = mObject->VisitConcreteElements(irVisitor);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CQRVObjectEmbedded::VisitObjectForConcreteElements(LeanConcreteElementsVisitor& irVisitor) {
+  // The container has named the object being visited; a member adds only its own elements.
+  const HRESULT hr = mObject->VisitConcreteElements(irVisitor);
+  return FAILED(hr) ? hr : S_OK;
 }

@@ -33,6 +33,12 @@ void CQRVPromptInstance::Populate(HRESULT&, PopulationContext&, CQRVPromptInstan
 
 int CQRVPromptInstance::GetPromptType() { return mPromptType; }
 
+HRESULT CQRVPromptInstance::get_PromptObjectType(EnumQRVPromptObjectType* opType) {
+  if (opType == nullptr) return E_INVALIDARG;
+  *opType = QrvPromptTypeInstance;
+  return S_OK;
+}
+
 void CQRVPromptInstance::IteratePromptDependents(HRESULT&, ICQRVResolutionWorkspace*) {}
 
 HRESULT CQRVPromptInstance::WriteToXML(ICQRVXMLContext*, IDispatch*) { return S_OK; }

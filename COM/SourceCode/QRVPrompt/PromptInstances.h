@@ -8,6 +8,7 @@
 
 #include "KBase/Allocator.h"
 #include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
 
 namespace KCOMShared {
@@ -25,10 +26,11 @@ QRV_DECLARE_IID(ICQRVPrompts, IID_ICQRVPrompts);
 
 // One prompt as an object's definition holds it: which prompt, in which
 // container, with which holder qualities, and its place in the collection.
-class CQRVPromptInstance : public CQRVSecondClassObject {
+class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt {
  public:
   BEGIN_COM_MAP(CQRVPromptInstance)
     COM_INTERFACE_ENTRY(ICQRVGovernor)
+    COM_INTERFACE_ENTRY(ICQRVPrompt)
   END_COM_MAP()
 
   explicit CQRVPromptInstance(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
@@ -43,6 +45,7 @@ class CQRVPromptInstance : public CQRVSecondClassObject {
   // reference itself was mapped when the instance was made.
   virtual void Populate(HRESULT& ioResult, PopulationContext& irContext, CQRVPromptInstance* ipSource);
   virtual int GetPromptType();
+  HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) override;
   // The prompt reference: prompt id, its container and its holder qualities.
   virtual void GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
                                   int& oQualities);

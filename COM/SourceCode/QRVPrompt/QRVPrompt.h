@@ -21,4 +21,6 @@ class CQRVPrompt : public CQRVObjectInfo,
   explicit CQRVPrompt(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypePrompt, ipBase) {}
 
   const IID& HolderContextGetIID() override { return IID_ICQRVPrompt; }
+
+  HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) override;
 };

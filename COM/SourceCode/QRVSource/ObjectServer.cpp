@@ -34,6 +34,12 @@ HRESULT CQRVObjectServer::CopyObject(ICQRVObjectInfo* ipObject, IUnknown*, BSTR,
   return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
 }
 
+HRESULT CQRVObjectServer::GetFlags(GUID, EnumQRVObjectType, ICQRVFolder** oppFolder) {
+  if (oppFolder == nullptr) return E_POINTER;
+  *oppFolder = nullptr;
+  return E_NOTIMPL;
+}
+
 HRESULT CQRVObjectServer::get_Separator(BSTR* opSeparator) {
   if (opSeparator == nullptr) return E_POINTER;
   *opSeparator = nullptr;

@@ -95,6 +95,10 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   // reference; E_NOTIMPL until the repository copy exists.
   virtual HRESULT CopyObject(ICQRVObjectInfo* ipObject, IUnknown* ipFolder, BSTR iName, int iFlags,
                              IQRVUserRuntime* ipRuntime, int iCookie, int iUserData, IQRVObjectInfo** oppCopy);
+  // The folder of flags kept for the object of the id and type, with one
+  // reference. The flags live with the project's tagging link object: until
+  // the object server reaches it, the answer is E_NOTIMPL.
+  virtual HRESULT GetFlags(GUID iID, EnumQRVObjectType iType, ICQRVFolder** oppFolder);
 
   HRESULT get_Separator(BSTR* opSeparator) override;
   HRESULT SaveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,

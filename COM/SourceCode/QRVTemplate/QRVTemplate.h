@@ -27,4 +27,8 @@ class CQRVTemplate : public CQRVObjectInfo,
   explicit CQRVTemplate(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeTemplate, ipBase) {}
 
   const IID& HolderContextGetIID() override { return IID_ICQRVTemplate; }
+
+  // Set while the template is being populated, so that work its definition
+  // would do on a change waits for the copy to end.
+  bool mIsInPopulationOrSetPromptLayoutProcess = false;
 };

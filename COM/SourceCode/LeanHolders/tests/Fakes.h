@@ -259,6 +259,9 @@ class FakeObjectContext : public ICQRVObjectContextMemberServices, public ICQRVO
   ULONG Release() override { return --mRefs; }
   HRESULT GetUserRuntime(IQRVUserRuntime** opp) override { return *opp = nullptr, S_OK; }
   HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey&, EnumQRVMemberLookup, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, S_FALSE;
+  }
   HRESULT CreateObject(EnumQRVObjectType iType, const GUID& irProject, const GUID* ipID,
                        CQRVObjectInfo** opp) override {
     mMade.push_back(std::make_unique<FakeObject>(ipID ? *ipID : MakeID(0xC0C0 + mMade.size()), iType, irProject));

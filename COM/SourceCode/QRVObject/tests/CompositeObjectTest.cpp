@@ -123,6 +123,9 @@ class Owner : public ICQRVObjectContextMemberServices {
     return mResult;
   }
   HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey&, EnumQRVMemberLookup, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, S_FALSE;
+  }
   IQRVUserRuntime* mpRuntime = nullptr;
   HRESULT mResult = S_OK;
 };

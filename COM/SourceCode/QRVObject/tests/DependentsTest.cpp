@@ -8,6 +8,7 @@
 #include "QRVObject/BufferParts.h"
 #include "QRVObject/QRVCommentsEnum.h"
 #include "QRVObject/QRVDependents.h"
+#include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
 #include "ReferenceObjectDouble.h"
 
@@ -168,6 +169,109 @@ TEST_F(DependentsTest, CorruptCountsAreRefused) {
     EXPECT_THROW(mpDependents->Read(lIn, QrvSourceDefn), KSerialization::ReadStreamException);
     EXPECT_TRUE(mpDependents->GetEntries().empty());
   }
+}
+
+// An archive in memory: each value one record, so that reading past the end
+// fails the way a short archive does.
+class MemoryArchive final : public CQRVReadArchive, public CQRVWriteArchive {
+ public:
+  struct Record {
+    bool mIsID;
+    GUID mID;
+    int mLong;
+  };
+  HRESULT ReadChar(wchar_t&) override { return E_NOTIMPL; }
+  HRESULT ReadDouble(double&) override { return E_NOTIMPL; }
+  HRESULT ReadID(QRV_ID& orValue) override {
+    if (mNext >= mRecords.size() || !mRecords[mNext].mIsID) return SER_E_UNEXPECTED_END;
+    orValue = mRecords[mNext++].mID;
+    return S_OK;
+  }
+  HRESULT ReadLong(int& orValue) override {
+    if (mNext >= mRecords.size() || mRecords[mNext].mIsID) return SER_E_UNEXPECTED_END;
+    orValue = mRecords[mNext++].mLong;
+    return S_OK;
+  }
+  HRESULT ReadLong64(long long&) override { return E_NOTIMPL; }
+  HRESULT ReadString(KBase::String&) override { return E_NOTIMPL; }
+  HRESULT ReadVariant(VARIANT&) override { return E_NOTIMPL; }
+  HRESULT FindStartBlock(short, short*) override { return E_NOTIMPL; }
+  HRESULT ReadStartBlock(short, short*) override { return E_NOTIMPL; }
+  HRESULT ReadEndBlock() override { return E_NOTIMPL; }
+  HRESULT WriteChar(wchar_t) override { return E_NOTIMPL; }
+  HRESULT WriteDouble(double) override { return E_NOTIMPL; }
+  HRESULT WriteID(const QRV_ID& irValue) override { return hPut(Record{true, irValue, 0}); }
+  HRESULT WriteLong(int iValue) override { return hPut(Record{false, GUID_NULL, iValue}); }
+  HRESULT WriteLong64(long long) override { return E_NOTIMPL; }
+  using CQRVWriteArchive::WriteString;
+  HRESULT WriteString(const wchar_t*) override { return E_NOTIMPL; }
+  HRESULT WriteVariant(const VARIANT&) override { return E_NOTIMPL; }
+  HRESULT WriteStartBlock(short) override { return E_NOTIMPL; }
+  HRESULT WriteEndBlock() override { return E_NOTIMPL; }
+
+  std::vector<Record> mRecords;
+  size_t mNext = 0;
+  size_t mFailWriteAt = SIZE_MAX;
+
+ private:
+  HRESULT hPut(const Record& irRecord) {
+    if (mRecords.size() == mFailWriteAt) return E_OUTOFMEMORY;
+    mRecords.push_back(irRecord);
+    return S_OK;
+  }
+};
+
+TEST_F(DependentsTest, ArchiveCarriesProjectIdsAndSkipsDuplicates) {
+  GUID lUser = MakeGuid(1, 0), lMetric = MakeGuid(2, 0);
+  mpDependents->AddDependent(&lUser, QrvTypeUser);
+  mpDependents->AddDependent(&lMetric, QrvTypeMetric);
+  MemoryArchive lArchive;
+  ASSERT_EQ(mpDependents->WriteToArchive(&lArchive), S_OK);
+  ASSERT_EQ(lArchive.mRecords.size(), 6u);
+  EXPECT_EQ(lArchive.mRecords[2].mID, mServer.mConfigurationID);  // a user lives in the configuration
+  EXPECT_EQ(lArchive.mRecords[5].mID, mServer.mProjectID);
+
+  // Read back beside an entry already there: that id is kept once.
+  mpDependents->LeanReset();
+  mpDependents->AddDependent(&lMetric, QrvTypeMetric);
+  ASSERT_EQ(mpDependents->ReadFromArchive(&lArchive, 2), S_OK);
+  ASSERT_EQ(mpDependents->GetEntries().size(), 2u);
+  EXPECT_EQ(mpDependents->GetEntries()[1].mID, lUser);
+  EXPECT_TRUE(mpDependents->GetEntries()[1].mInConfiguration);
+  EXPECT_FALSE(mpDependents->GetEntries()[0].mInConfiguration);
+
+  MemoryArchive lFailing;
+  lFailing.mFailWriteAt = 4;
+  EXPECT_EQ(mpDependents->WriteToArchive(&lFailing), E_OUTOFMEMORY);
+}
+
+TEST_F(DependentsTest, ArchiveCountsAreNotTrusted) {
+  struct Case {
+    const char* mName;
+    int mCount;
+    HRESULT mExpected;
+  };
+  // The archive holds one whole entry and the id of a second.
+  const Case lCases[] = {
+      {"zero", 0, S_OK},
+      {"negative", -5, S_OK},
+      {"most negative", INT32_MIN, S_OK},
+      {"far beyond the archive", 0x7FFFFFFF, SER_E_UNEXPECTED_END},
+      {"one entry cut short", 2, SER_E_UNEXPECTED_END},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    MemoryArchive lArchive;
+    lArchive.WriteID(MakeGuid(10, 0));
+    lArchive.WriteLong(QrvTypeMetric);
+    lArchive.WriteID(mServer.mProjectID);
+    lArchive.WriteID(MakeGuid(11, 0));
+    EXPECT_EQ(mpDependents->ReadFromArchive(&lArchive, lCase.mCount), lCase.mExpected);
+    EXPECT_TRUE(mpDependents->GetEntries().empty());
+    if (lCase.mCount <= 0) EXPECT_EQ(lArchive.mNext, 0u);
+  }
+  EXPECT_EQ(mpDependents->ReadFromArchive(nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(mpDependents->WriteToArchive(nullptr), E_INVALIDARG);
 }
 
 // ---------------------------------------------------------------------------

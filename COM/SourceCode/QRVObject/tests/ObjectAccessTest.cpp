@@ -6,13 +6,17 @@
 #include "COM/OleAuto.h"
 #include "KBase/Buffer.h"
 #include "ObjectServer/ObjectServerModule.h"
+#include "LeanHolders/LeanConcreteElementsVisitor.h"
+#include "LeanHolders/ReferenceKey.h"
 #include "QRVContentServer/ContentServer.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
+#include "QRVProject/QRVProject.h"
 #include "QRVSource/ObjectServer.h"
 #include "QRVUser/ObjectSecurity.h"
 #include "QRVUserRuntime/AccessRights.h"
@@ -52,6 +56,20 @@ class AccessServer : public CQRVObjectServer {
   }
   ULONG AddRef() override { return InternalAddRef(); }
   ULONG Release() override { return InternalRelease(); }
+
+  HRESULT FindObject(GUID* ipID, EnumQRVObjectType iType, int iFlags, IQRVUserRuntime*, int, int,
+                     ICQRVObjectInfo** opp) override {
+    mFoundID = *ipID;
+    mFoundType = iType;
+    mFoundFlags = iFlags;
+    *opp = mpFound;
+    if (mpFound != nullptr) mpFound->AddRef();
+    return S_OK;
+  }
+  ICQRVObjectInfo* mpFound = nullptr;
+  GUID mFoundID = GUID_NULL;
+  EnumQRVObjectType mFoundType = QrvTypeReserved;
+  int mFoundFlags = 0;
 
   HRESULT ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT*, int, IQRVUserRuntime*, VARIANT* opOut) override {
     ++mCommands;
@@ -525,6 +543,138 @@ TEST_F(ObjectAccessTest, Visible) {
   // Asked through an embedded object: its container's folder decides.
   EXPECT_EQ(lpOwn->Visible(Face(lpOwn), true), S_OK);
   EXPECT_EQ(lpGeneric->Visible(Face(lpForeign), true), S_OK);
+}
+
+
+// ---------------------------------------------------------------------------
+// Embedded objects and concrete elements
+
+class StartRecorder final : public LeanConcreteElementsVisitor {
+ public:
+  void StartVisitObject(CQRVObjectInfo* ipObject) override {
+    mStarted.push_back(ipObject);
+    LeanConcreteElementsVisitor::StartVisitObject(ipObject);
+  }
+  std::vector<CQRVObjectInfo*> mStarted;
+};
+
+TEST_F(ObjectAccessTest, EmbeddedObjectsAreTheContainersMembers) {
+  Object* lpContainer = StandAlone(1, 1);
+  Object* lpFirst = Embedded(lpContainer, 2, 2);
+  Object* lpSecond = Embedded(lpContainer, 1, 3);
+  CQRVObjectBase::VectorType lFound;
+  ASSERT_EQ(Normal(lpContainer)->FindEmbedded(lFound), S_OK);
+  EXPECT_EQ(lFound, (CQRVObjectBase::VectorType{lpFirst, lpSecond}));
+  // An embedded object has none of its own.
+  CQRVObjectBase::VectorType lNone;
+  EXPECT_EQ(lpFirst->GetObjectBase()->FindEmbedded(lNone), S_OK);
+  EXPECT_TRUE(lNone.empty());
+
+  // The container names itself once; its members add to its visit.
+  StartRecorder lVisitor;
+  EXPECT_EQ(lpContainer->GetObjectBase()->VisitObjectForConcreteElements(lVisitor), S_OK);
+  EXPECT_EQ(lVisitor.mStarted, (std::vector<CQRVObjectInfo*>{lpContainer}));
+  EXPECT_EQ(lVisitor.GetCurrentObject(), lpContainer);
+  EXPECT_EQ(lpSecond->GetObjectBase()->VisitObjectForConcreteElements(lVisitor), S_OK);
+  EXPECT_EQ(lVisitor.mStarted.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Project
+
+TEST_F(ObjectAccessTest, ProjectIsFoundThroughTheSource) {
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  auto* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, nullptr);
+  CComObjectFirstClass<CQRVProject>* lpProject = nullptr;
+  CComObjectFirstClass<CQRVProject>::CreateInstance(&lpProject, lpState);
+  lpProject->SetID(MakeID(77));
+  lpProject->LeanObjectInit();
+  lpProject->AddRef();
+  mServer.mpFound = static_cast<ICQRVObjectInfo*>(lpProject);
+  Object* lpObject = StandAlone(1, 1);
+
+  struct Case {
+    bool mProjectSource;
+    EnumQRVObjectType mAsked;
+  };
+  for (const Case& c : {Case{true, QrvTypeProject}, Case{false, QrvTypeConfiguration}}) {
+    SCOPED_TRACE(c.mProjectSource);
+    mServer.mIsProjectSource = c.mProjectSource;
+    ICQRVProject* lpInternal = nullptr;
+    ASSERT_EQ(Face(lpObject)->get_Project(&lpInternal), S_OK);
+    EXPECT_EQ(lpInternal, static_cast<ICQRVProject*>(lpProject));
+    lpInternal->Release();
+    EXPECT_EQ(mServer.mFoundType, c.mAsked);
+    EXPECT_EQ(mServer.mFoundFlags, 127);
+  }
+  IQRVProject* lpPublic = nullptr;
+  ASSERT_EQ(Public(lpObject)->get_Project(&lpPublic), S_OK);
+  EXPECT_NE(lpPublic, nullptr);
+  lpPublic->Release();
+  EXPECT_EQ(Face(lpObject)->get_Project(static_cast<ICQRVProject**>(nullptr)), E_POINTER);
+
+  // A source that answers nothing leaves the answer empty.
+  mServer.mpFound = nullptr;
+  ICQRVProject* lpNone = reinterpret_cast<ICQRVProject*>(lpObject);
+  EXPECT_EQ(Face(lpObject)->get_Project(&lpNone), S_OK);
+  EXPECT_EQ(lpNone, nullptr);
+  static_cast<ICQRVObjectInfo*>(lpProject)->Release();
+}
+
+// An owning context that answers every member lookup the same way.
+class MemberContext final : public ICQRVObjectContextMemberServices {
+ public:
+  HRESULT QueryInterface(REFIID, void** opp) override { return *opp = nullptr, E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetUserRuntime(IQRVUserRuntime** opp) override { return *opp = nullptr, S_OK; }
+  HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey& irKey, EnumQRVMemberLookup iLookup, int,
+                     ICQRVObjectInfo** opp) override {
+    mAsked = irKey.mID;
+    mLookup = iLookup;
+    *opp = nullptr;
+    if (mAnswer == S_OK) {
+      *opp = mpMember;
+      mpMember->AddRef();
+    }
+    return mAnswer;
+  }
+  HRESULT mAnswer = S_OK;
+  ICQRVObjectInfo* mpMember = nullptr;
+  GUID mAsked = GUID_NULL;
+  int mLookup = 0;
+};
+
+TEST_F(ObjectAccessTest, VisibleInsideTheOwningContextIsTheContextsAnswer) {
+  struct Case {
+    HRESULT mAnswer;
+    HRESULT mVisible;
+  };
+  const Case kCases[] = {
+      {S_OK, S_OK},
+      {S_FALSE, OBJECT_INVISIBLE_EX},
+      {static_cast<HRESULT>(0x80041FBF), OBJECT_INVISIBLE_EX},
+      {E_OUTOFMEMORY, E_OUTOFMEMORY},
+  };
+  Object* lpThis = StandAlone(1, 1);
+  Object* lpOther = StandAlone(1, 3);
+  Object* lpOwn = Embedded(lpThis, 2, 2);
+  Object* lpForeign = Embedded(lpOther, 2, 4);
+  MemberContext lContext;
+  lContext.mpMember = Face(lpForeign);
+  Normal(lpThis)->mpOwner = &lContext;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mAnswer);
+    lContext.mAnswer = c.mAnswer;
+    EXPECT_EQ(lpThis->Visible(Face(lpForeign), false), c.mVisible);
+    EXPECT_EQ(lContext.mAsked, lpForeign->getID());
+    EXPECT_EQ(lContext.mLookup, QrvMemberLookupByID);
+  }
+  // With an owner, the context alone decides: even this object's own member.
+  lContext.mAnswer = S_FALSE;
+  EXPECT_EQ(lpThis->Visible(Face(lpOwn), false), OBJECT_INVISIBLE_EX);
+  Normal(lpThis)->mpOwner = nullptr;
 }
 
 }  // namespace

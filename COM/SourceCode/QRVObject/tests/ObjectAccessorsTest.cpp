@@ -436,6 +436,9 @@ TEST_F(ObjectAccessorsTest, NullOutPointers) {
       {"get_Owner", [&] { return o.get_Owner(static_cast<IQRVUser**>(nullptr)); }, E_POINTER},
       {"putref_Parent", [&] { return o.putref_Parent(nullptr); }, E_INVALIDARG},
       {"get_Special", [&] { return o.get_Special(nullptr); }, E_NOTIMPL},
+      {"GetFlags(ICQRVFolder)", [&] { return o.GetFlags(static_cast<ICQRVFolder**>(nullptr)); }, E_POINTER},
+      {"GetFlags(IQRVFolder)", [&] { return o.GetFlags(static_cast<IQRVFolder**>(nullptr)); }, E_POINTER},
+      {"get_FormatCollection", [&] { return o.get_FormatCollection(nullptr); }, E_POINTER},
   };
   for (const auto& lRow : kRows) {
     SCOPED_TRACE(lRow.mpName);
@@ -455,6 +458,89 @@ TEST_F(ObjectAccessorsTest, EmbeddedFolderOfATypeWithoutOneIsNullWithoutAnAccess
   EXPECT_EQ(lFolder.mpState->mAccessCalls, 0);
   EXPECT_EQ(lFolder.mpState->mpLastOp, nullptr);
   lFolder.mpObject->Release();
+}
+
+// A source whose folders of flags the test decides.
+class FlagsServer : public LocalObjectServer {
+ public:
+  HRESULT GetFlags(GUID iID, EnumQRVObjectType iType, ICQRVFolder** oppFolder) override {
+    ++mCalls;
+    mLastID = iID;
+    mLastType = iType;
+    *oppFolder = mpFolder;
+    if (mpFolder != nullptr) mpFolder->AddRef();
+    return mResult;
+  }
+  ICQRVFolder* mpFolder = nullptr;
+  HRESULT mResult = S_OK;
+  int mCalls = 0;
+  GUID mLastID = GUID_NULL;
+  EnumQRVObjectType mLastType = QrvTypeReserved;
+};
+
+TEST_F(ObjectAccessorsTest, FlagsAreTheSourcesFolderForTheObjectsIdAndType) {
+  const HRESULT kFailure = static_cast<HRESULT>(0x80040F01);
+  OnDouble<FolderObject> lFolder = MakeOnDouble<FolderObject>(&mServer, QrvTypeFolder);
+  ICQRVFolder* lpFolderFace = static_cast<ICQRVFolder*>(lFolder.mpObject);
+  IQRVFolder* lpPublicFolderFace = static_cast<IQRVFolder*>(lFolder.mpObject);
+  FlagsServer lServer;
+  for (const bool lWithSource : {true, false}) {
+    KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+    CQRVObjectNormal* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, lWithSource ? &lServer : nullptr);
+    CComObjectFirstClass<CheckedObject>* lpObject = nullptr;
+    CComObjectFirstClass<CheckedObject>::CreateInstance(&lpObject, lpState);
+    lpObject->SetID(MakeID(6));
+    lpObject->SetType(QrvTypeMetric);
+    lpObject->LeanObjectInit();
+    lpObject->AddRef();
+    const long lServerRefs = lServer.mReferences;
+
+    const struct {
+      const char* mpName;
+      ICQRVFolder* mpGiven;
+      HRESULT mResult;
+    } kRows[] = {
+        {"a folder", lpFolderFace, S_OK}, {"no folder", nullptr, S_OK}, {"a failure", nullptr, kFailure}};
+    for (const auto& lRow : kRows) {
+      SCOPED_TRACE(std::string(lRow.mpName) + (lWithSource ? "" : ", no source"));
+      lServer.mpFolder = lRow.mpGiven;
+      lServer.mResult = lRow.mResult;
+      lServer.mCalls = 0;
+      const ULONG lFolderRefs = lFolder.mpObject->GetInternalRefCount();
+      ICQRVFolder* lpInternal = reinterpret_cast<ICQRVFolder*>(0x1);
+      IQRVFolder* lpPublic = reinterpret_cast<IQRVFolder*>(0x1);
+      const HRESULT lInternalResult = lpObject->GetFlags(&lpInternal);
+      const HRESULT lPublicResult = lpObject->GetFlags(&lpPublic);
+      if (!lWithSource) {
+        EXPECT_EQ(lInternalResult, E_NOINTERFACE);
+        EXPECT_EQ(lPublicResult, E_NOINTERFACE);
+        EXPECT_EQ(lServer.mCalls, 0);
+        EXPECT_EQ(lpInternal, nullptr);
+        EXPECT_EQ(lpPublic, nullptr);
+        continue;
+      }
+      EXPECT_EQ(lInternalResult, lRow.mResult);
+      EXPECT_EQ(lPublicResult, lRow.mResult);
+      EXPECT_EQ(lServer.mCalls, 2);
+      EXPECT_EQ(lServer.mLastID, MakeID(6));
+      EXPECT_EQ(lServer.mLastType, QrvTypeMetric);
+      EXPECT_EQ(lpInternal, lRow.mpGiven);
+      EXPECT_EQ(lpPublic, lRow.mpGiven != nullptr ? lpPublicFolderFace : nullptr);
+      if (lpInternal != nullptr) lpInternal->Release();
+      if (lpPublic != nullptr) lpPublic->Release();
+      EXPECT_EQ(lFolder.mpObject->GetInternalRefCount(), lFolderRefs);
+      EXPECT_EQ(lServer.mReferences, lServerRefs);
+    }
+    lpObject->Release();
+  }
+  EXPECT_EQ(lServer.mReferences, 0);
+  lFolder.mpObject->Release();
+}
+
+TEST_F(ObjectAccessorsTest, AnObjectWithoutAFormatCollectionHandsOutNone) {
+  ICQRVFormatCollection* lpFormats = reinterpret_cast<ICQRVFormatCollection*>(0x1);
+  EXPECT_EQ(Object().get_FormatCollection(&lpFormats), S_OK);
+  EXPECT_EQ(lpFormats, nullptr);
 }
 
 TEST_F(ObjectAccessorsTest, IdentityAsText) {

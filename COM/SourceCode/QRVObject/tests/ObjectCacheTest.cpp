@@ -96,6 +96,7 @@ class CacheObject : public CQRVObjectInfo {
     if (mpFound != nullptr) mpFound->AddRef();
     return mFindResult;
   }
+  int InitialQualities() const { return mInitialObjectRef.mQualities; }
   int mHooks = 0;
   bool mHookMarksDirty = false;
   HRESULT mHookResult = S_OK;
@@ -370,30 +371,40 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
   State(lpInOther)->mpContainer = Face(lpOtherContainer);
   CComObjectFirstClass<CacheObject>* lpConfiguration = Make(QrvStateDefnLoaded, 6);
   State(lpConfiguration)->mProjectID = KCOMShared::gID_Configuration;
+  // A user belongs to the configuration whatever project id it carries.
+  CComObjectFirstClass<CacheObject>* lpUser = Make(QrvStateDefnLoaded, 7);
+  lpUser->SetType(QrvTypeUser);
+  State(lpUser)->mProjectID = MakeID(0x100);
 
   struct Case {
     const char* mName;
     CComObjectFirstClass<CacheObject>* mpGiven;
+    EnumQRVObjectType mType;
     GUID mContainerID;
     int mQualities;
     GUID mProjectID;
     int mReference;
   } const kCases[] = {
-      {"stand-alone", lpStandAlone, GUID_NULL, 0, MakeID(0x100), QrvReferenceStrong},
-      {"embedded in this object", lpInSame, MakeID(1), QrvQualitiesEmbedded, MakeID(0x100), QrvReferenceStrong},
-      {"embedded elsewhere", lpInOther, MakeID(2), QrvQualitiesWeak | QrvQualitiesExternalEmbedded, MakeID(0x100),
-       QrvReferenceWeak},
-      {"configuration", lpConfiguration, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
+      {"stand-alone", lpStandAlone, QrvTypeFilter, GUID_NULL, 0, MakeID(0x100), QrvReferenceStrong},
+      {"embedded in this object", lpInSame, QrvTypeFilter, MakeID(1), QrvQualitiesEmbedded, MakeID(0x100),
+       QrvReferenceStrong},
+      {"embedded elsewhere", lpInOther, QrvTypeFilter, MakeID(2), QrvQualitiesWeak | QrvQualitiesExternalEmbedded,
+       MakeID(0x100), QrvReferenceWeak},
+      {"configuration", lpConfiguration, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
        KCOMShared::gID_Configuration, QrvReferenceWeak},
+      {"configuration type", lpUser, QrvTypeUser, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
+       KCOMShared::gID_Configuration, QrvReferenceWeak},
+      {"back in the project", lpStandAlone, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak, MakeID(0x100),
+       QrvReferenceWeak},
   };
   // Weak, once added, stays: the cases run in this order on one object.
   for (const Case& lCase : kCases) {
     ASSERT_EQ(lpObject->put_InitialObject(Face(lCase.mpGiven)), S_OK) << lCase.mName;
-    EXPECT_EQ(lpObject->GetInitialObjectQualities(), lCase.mQualities) << lCase.mName;
+    EXPECT_EQ(lpObject->InitialQualities(), lCase.mQualities) << lCase.mName;
     StructQRVObjectReference lReference{};
     ASSERT_EQ(lpObject->get_InitialObjectAsStructure(&lReference), S_OK) << lCase.mName;
     EXPECT_EQ(lReference.mID, lCase.mpGiven->getID()) << lCase.mName;
-    EXPECT_EQ(lReference.mType, QrvTypeFilter) << lCase.mName;
+    EXPECT_EQ(lReference.mType, lCase.mType) << lCase.mName;
     EXPECT_EQ(lReference.mContainerID, lCase.mContainerID) << lCase.mName;
     EXPECT_EQ(lReference.mContainerType, lCase.mContainerID == GUID_NULL ? QrvTypeReserved : QrvTypeFilter)
         << lCase.mName;
@@ -408,7 +419,7 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
   GUID lID = MakeID(99);
   EXPECT_EQ(lpObject->get_InitialID(&lID), S_OK);
   EXPECT_EQ(lID, GUID_NULL);
-  EXPECT_EQ(lpObject->GetInitialObjectQualities(), QrvQualitiesWeak);
+  EXPECT_EQ(lpObject->InitialQualities(), QrvQualitiesWeak);
 }
 
 TEST_F(ObjectCacheTest, PutInitialObjectOnADeletedObjectFailsAndKeepsTheReference) {

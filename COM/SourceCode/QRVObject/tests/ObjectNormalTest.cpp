@@ -229,6 +229,9 @@ class FakeContext : public ICQRVObjectContextMemberServices {
     mpRegistered = ipObject;
     return mRegisterResult;
   }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey&, EnumQRVMemberLookup, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, S_FALSE;
+  }
   IQRVUserRuntime* mpRuntime = nullptr;
   HRESULT mResult = S_OK;
   ICQRVObjectInfo* mpRegistered = nullptr;

@@ -10,6 +10,7 @@
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
 #include "ObjectServer/ObjectServerModule.h"
+#include "QRVFilter/QRVFilter.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVObject/ComObjectFirstClass.h"
@@ -71,6 +72,13 @@ class Item : public CQRVObjectInfo {
 };
 using Wrapped = CComObjectFirstClass<Item>;
 
+// The translated name of any first-class object, read through a pointer to
+// the member so that no object is cast to a class it is not.
+struct NameAccess : CQRVObjectInfo {
+  static LeanMultilingualString CQRVObjectInfo::*Name() { return &NameAccess::mMultilingualName; }
+};
+const LeanMultilingualString& NameOf(CQRVObjectInfo* ipObject) { return ipObject->*NameAccess::Name(); }
+
 Translations TranslationsOf(const LeanMultilingualString& irString) {
   Translations lResult;
   for (int lLocale = irString.NextNV(127); lLocale != 127; lLocale = irString.NextNV(lLocale)) {
@@ -128,7 +136,10 @@ class State : public CQRVObjectNormal {
     mEmbeddedFolderPtr->GetMembers().push_back(lpMember);
     return lpMember;
   }
+  // A member the test made itself (AddMember, or the test's own copy).
   Item* Member(size_t iIndex) { return static_cast<Item*>(mEmbeddedFolderPtr->GetMembers().at(iIndex)); }
+  // Any member, also one the folder made of another class.
+  CQRVObjectInfo* AnyMember(size_t iIndex) { return mEmbeddedFolderPtr->GetMembers().at(iIndex); }
   size_t MemberCount() { return mEmbeddedFolderPtr->GetMembers().size(); }
 
   bool mCopiesMembers = true;
@@ -196,6 +207,9 @@ class Owner : public ICQRVObjectContextMemberServices {
   ULONG Release() override { return static_cast<ULONG>(--mCount); }
   HRESULT GetUserRuntime(IQRVUserRuntime** oppRuntime) override { return *oppRuntime = nullptr, S_OK; }
   HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey&, EnumQRVMemberLookup, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, S_FALSE;
+  }
   long mCount = 0;
 };
 
@@ -339,15 +353,92 @@ TEST_F(ObjectPopulateTest, DeepCopyMatchesSourceFieldByFieldWithRemappedReferenc
   EXPECT_EQ(lpSource->mMember, kMemberID);
 }
 
-TEST_F(ObjectPopulateTest, CopyWithoutMemberCopyFailsWithoutCorrupting) {
-  // The embedded folder's own member copy is not there yet: the copy says so
-  // after the object itself was copied, and the object stays usable.
+TEST_F(ObjectPopulateTest, EmbeddedFolderCopiesPendingMembersIntoNewMembers) {
+  // The destination's own folder makes the member: a shell of the member's
+  // type with the remapped id, its parts copied through the same context.
   Wrapped* lpSource = MakeSource();
   Wrapped* lpCopy = Make(2);
   StateOf(lpCopy)->mCopiesMembers = false;
-  EXPECT_EQ(lpCopy->PopulateObject(Internal(lpSource), kAllParts), E_NOTIMPL);
-  EXPECT_EQ(lpCopy->GetState() & QrvStateCorrupt, 0);
-  EXPECT_EQ(lpCopy->mValue, 42);
+
+  ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), kAllParts), S_OK);
+
+  State* lpState = StateOf(lpCopy);
+  ASSERT_EQ(lpState->MemberCount(), 1u);
+  CQRVObjectInfo* lpMember = lpState->mEmbeddedFolderPtr->GetMembers()[0];
+  EXPECT_NE(dynamic_cast<CQRVFilter*>(lpMember), nullptr);
+  EXPECT_EQ(lpMember->getID(), lpCopy->mMember);
+  EXPECT_NE(lpMember->getID(), kMemberID);
+  EXPECT_TRUE(lpMember->IsEmbedded());
+  EXPECT_EQ(lpMember->getType(), QrvTypeFilter);
+  EXPECT_EQ(TranslationsOf(NameOf(lpMember)), (Translations{{1033, L"Inner"}}));
+  EXPECT_EQ(lpMember->GetState() & kAllParts, kAllParts);
+  EXPECT_EQ(lpCopy->GetState() & (QrvStateContainer | QrvStateCorrupt), QrvStateContainer);
+  // The source keeps its own member.
+  EXPECT_EQ(StateOf(lpSource)->Member(0)->getID(), kMemberID);
+}
+
+TEST_F(ObjectPopulateTest, DefinitionCopyEmptiesTheFolderBeforeTheMembersComeBack) {
+  struct Case {
+    const char* mName;
+    int mFlags;
+    size_t mMembersAfter;
+    bool mStaleKept;
+  };
+  const Case kCases[] = {
+      {"definition", kAllParts, 1u, false},
+      {"definition twice", kAllParts, 1u, false},
+      {"browser only", QrvSourceBrowser, 2u, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    Wrapped* lpSource = MakeSource();
+    Wrapped* lpCopy = Make(2);
+    State* lpState = StateOf(lpCopy);
+    lpState->mCopiesMembers = false;
+    Wrapped* lpStale = lpState->AddMember(ID(0x60));
+    lpState->AddMember(ID(0x61));
+    if (std::string(c.mName) == "definition twice") {
+      ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), c.mFlags), S_OK);
+    }
+    ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), c.mFlags), S_OK);
+    ASSERT_EQ(lpState->MemberCount(), c.mMembersAfter);
+    EXPECT_EQ(lpState->mEmbeddedFolderPtr->GetMembers()[0] == lpStale, c.mStaleKept);
+    if (!c.mStaleKept) EXPECT_EQ(lpState->AnyMember(0)->getID(), lpCopy->mMember);
+  }
+}
+
+TEST_F(ObjectPopulateTest, EmbeddedCopyKeepsOnlyTheLastMemberOfARepeatedID) {
+  Wrapped* lpSource = Make(1);
+  Wrapped* lpCopy = Make(2);
+  State* lpState = StateOf(lpCopy);
+  lpState->AddMember(ID(0x60));
+  Wrapped* lpOther = lpState->AddMember(ID(0x61));
+  Wrapped* lpLast = lpState->AddMember(ID(0x60));
+  lpCopy->SetState(lpCopy->GetState() & ~QrvStateDirty);
+
+  PopulationContextFactory lFactory;
+  PopulationContext* lpContext = nullptr;
+  ASSERT_EQ(lFactory.Make(lpCopy, Internal(lpSource), kAllParts, POPULATION_CONTEXT_TREE, lpContext), S_OK);
+  ASSERT_EQ(lpState->mEmbeddedFolderPtr->hPopulateEmbedded(lpContext), S_OK);
+
+  ASSERT_EQ(lpState->MemberCount(), 2u);
+  EXPECT_EQ(lpState->Member(0), lpOther);
+  EXPECT_EQ(lpState->Member(1), lpLast);
+  // Removing a repeated member marks nothing.
+  EXPECT_EQ(lpCopy->GetState() & QrvStateDirty, 0);
+}
+
+TEST_F(ObjectPopulateTest, ForceClearDeletesEveryMemberAndMarksTheContainer) {
+  Wrapped* lpObject = Make(1);
+  State* lpState = StateOf(lpObject);
+  lpState->AddMember(ID(0x60));
+  lpState->AddMember(ID(0x61));
+  lpObject->SetState(lpObject->GetState() & ~(QrvStateDirty | QrvStateDependentsDirty));
+
+  ASSERT_EQ(lpState->mEmbeddedFolderPtr->ForceClear(), S_OK);
+  EXPECT_EQ(lpState->MemberCount(), 0u);
+  EXPECT_EQ(lpObject->GetState() & (QrvStateDirty | QrvStateDependentsDirty),
+            QrvStateDirty | QrvStateDependentsDirty);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVObject/BufferParts.h"
+#include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/tests/StateObjectDouble.h"
 #include "QRVPrompt/PromptInstances.h"
+#include "QRVPrompt/QRVPrompt.h"
 #include "XMLDOM/XMLDOM.h"
 
 namespace objectprompts_test {
@@ -253,6 +255,88 @@ TEST_F(ObjectPromptsTest, AFailingSiteWalkStillUnlocksAndCleansUp) {
   lpObject->Substitute(1, &lpNone);
   EXPECT_EQ(lpObject->mSiteWalks, 2);
   EXPECT_EQ(lpObject->mLastOperation, QrvPromptOperationSubstitute);
+}
+
+// A prompt pointer that answers the kind the test gives it.
+class KindPrompt : public ICQRVPrompt {
+ public:
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) override {
+    *opType = mType;
+    return mResult;
+  }
+  EnumQRVPromptObjectType mType = QrvPromptTypeQuestion;
+  HRESULT mResult = S_OK;
+};
+
+TEST_F(ObjectPromptsTest, OnePromptThatIsNoQuestionOnlyAwakensTheSites) {
+  struct Case {
+    const char* mpName;
+    EnumQRVPromptObjectType mType;  // QrvPromptTypeReserved: a real prompt instance
+    HRESULT mKindResult;
+    int mAnswer;
+    int mWalks;
+    EnumQRVPromptOperation mOperation;
+    bool mLocked;
+    int mRemaining;
+  } const kCases[] = {
+      {"instance", QrvPromptTypeReserved, S_OK, 7, 1, QrvPromptOperationAwaken, false, 2},
+      {"prompt", QrvPromptTypeObject, S_OK, 7, 1, QrvPromptOperationAwaken, false, 2},
+      {"blank question", QrvPromptTypeBlankQuestion, S_OK, 7, 1, QrvPromptOperationAwaken, false, 2},
+      {"question", QrvPromptTypeQuestion, S_OK, 7, 1, QrvPromptOperationSubstitute, true, 1},
+      {"kind unknown", QrvPromptTypeInstance, kFailure, kFailure, 0, QrvPromptOperationReserved, false, 2},
+  };
+  for (const Case& lCase : kCases) {
+    CComObjectFirstClass<PromptObject>* lpObject = Make();
+    RecordingInstance* lpUnheld = Attach(lpObject, 1, 0);
+    RecordingInstance* lpHeld = Attach(lpObject, 2, 1);
+    lpObject->mSitesAnswer = 7;
+    KindPrompt lKind;
+    lKind.mType = lCase.mType;
+    lKind.mResult = lCase.mKindResult;
+    ICQRVPrompt* lpPrompt = &lKind;
+    if (lCase.mType == QrvPromptTypeReserved) {
+      ICQRVGovernor* lpGovernorFace = lpHeld;
+      ASSERT_EQ(lpGovernorFace->QueryInterface(IID_ICQRVPrompt, reinterpret_cast<void**>(&lpPrompt)), S_OK);
+      EXPECT_EQ(lpPrompt, static_cast<ICQRVPrompt*>(lpHeld));
+      lpPrompt->Release();
+    }
+
+    EXPECT_EQ(lpObject->Substitute(1, &lpPrompt), lCase.mAnswer) << lCase.mpName;
+    EXPECT_EQ(lpObject->mSiteWalks, lCase.mWalks) << lCase.mpName;
+    EXPECT_EQ(lpObject->mLastOperation, lCase.mOperation) << lCase.mpName;
+    EXPECT_EQ(lpObject->mLockedDuringWalk, lCase.mLocked) << lCase.mpName;
+    EXPECT_EQ(lpObject->GetPromptInstances()->Count(), lCase.mRemaining) << lCase.mpName;
+    if (lCase.mWalks == 1) EXPECT_EQ(lpObject->mLastCount, 1) << lCase.mpName;
+    EXPECT_FALSE(lpUnheld->mIsLocked);
+  }
+}
+
+TEST_F(ObjectPromptsTest, PromptsAndInstancesSayWhatTheyAre) {
+  CComObjectFirstClass<PromptObject>* lpObject = Make();
+  RecordingInstance* lpInstance = Attach(lpObject, 1, 1);
+  EnumQRVPromptObjectType lType = QrvPromptTypeReserved;
+  EXPECT_EQ(lpInstance->get_PromptObjectType(&lType), S_OK);
+  EXPECT_EQ(lType, QrvPromptTypeInstance);
+  EXPECT_EQ(lpInstance->get_PromptObjectType(nullptr), E_INVALIDARG);
+
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  StateObjectDouble* lpState = new (lpBuffer) StateObjectDouble(lpBuffer, nullptr);
+  CComObjectFirstClass<CQRVPrompt>* lpPrompt = nullptr;
+  CComObjectFirstClass<CQRVPrompt>::CreateInstance(&lpPrompt, lpState);
+  lpPrompt->SetID(MakeID(90));
+  lpPrompt->LeanObjectInit();
+  lpPrompt->AddRef();
+  ICQRVPrompt* lpFace = nullptr;
+  ASSERT_EQ(lpPrompt->QueryInterface(IID_ICQRVPrompt, reinterpret_cast<void**>(&lpFace)), S_OK);
+  lType = QrvPromptTypeReserved;
+  EXPECT_EQ(lpFace->get_PromptObjectType(&lType), S_OK);
+  EXPECT_EQ(lType, QrvPromptTypeObject);
+  EXPECT_EQ(lpFace->get_PromptObjectType(nullptr), E_INVALIDARG);
+  lpFace->Release();
+  lpPrompt->Release();
 }
 
 TEST_F(ObjectPromptsTest, ResolutionRejectsANullWorkspace) {

@@ -5,6 +5,7 @@
 
 #include "COM/OleAuto.h"
 #include "LeanHolders/IQRVObjectReference.h"
+#include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "ReferenceObjectDouble.h"
 
 using namespace QRVObjectTesting;
@@ -225,6 +226,132 @@ TEST_F(ObjectReferencesTest, ThisObjectAsAReference) {
   IQRVObjectInfo* lpContainer = reinterpret_cast<IQRVObjectInfo*>(&lKey);
   EXPECT_EQ(static_cast<IQRVObjectInfo*>(mObject.mpObject)->get_Container(&lpContainer), S_FALSE);
   EXPECT_EQ(lpContainer, nullptr);
+}
+
+
+// An owning context that answers every member lookup the same way and
+// records what it was asked.
+class MemberContext final : public ICQRVObjectContextMemberServices {
+ public:
+  HRESULT QueryInterface(REFIID, void** opp) override { return *opp = nullptr, E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetUserRuntime(IQRVUserRuntime** opp) override { return *opp = nullptr, S_OK; }
+  HRESULT RegisterMember(ICQRVObjectInfo*) override { return S_OK; }
+  HRESULT FindMember(const KCOMShared::CQRVReferenceKey& irKey, EnumQRVMemberLookup iLookup, int iFlags,
+                     ICQRVObjectInfo** opp) override {
+    ++mAsked;
+    mKey = irKey;
+    mLookup = iLookup;
+    mFlags = iFlags;
+    *opp = nullptr;
+    if (SUCCEEDED(mAnswer) && mpMember != nullptr) {
+      *opp = mpMember;
+      mpMember->AddRef();
+    }
+    return mAnswer;
+  }
+  HRESULT mAnswer = S_OK;
+  ICQRVObjectInfo* mpMember = nullptr;
+  int mAsked = 0;
+  KCOMShared::CQRVReferenceKey mKey;
+  int mLookup = 0;
+  int mFlags = -1;
+};
+
+TEST_F(ObjectReferencesTest, TheOwningContextAnswersForItsObjectsFinally) {
+  constexpr HRESULT kLostServer = static_cast<HRESULT>(0x8004115B);
+  ReferenceFixtureObject lMember = MakeReferenceObject(7);
+  ICQRVObjectInfo* lpMemberFace = static_cast<ICQRVObjectInfo*>(lMember.mpObject);
+  struct Case {
+    const char* mName;
+    StructQRVObjectReference mReference;
+    int mFlags;
+    HRESULT mAnswer;
+    bool mAsked;
+    HRESULT mResult;
+    bool mFound;
+    int mFlagsPassed;
+  };
+  const Case lCases[] = {
+      {"member", Ref(7, QrvTypeMetric), 0, S_OK, true, S_OK, true, 0},
+      {"positive answer", Ref(7, QrvTypeMetric), 0, S_FALSE, true, S_OK, true, 0},
+      {"search the owner", Ref(7, QrvTypeMetric), 0x80000, S_OK, true, S_OK, true, 2},
+      {"not a member is final", Ref(7, QrvTypeMetric), 0, static_cast<HRESULT>(0x80041FBF), true,
+       static_cast<HRESULT>(0x80041FBF), false, 0},
+      {"member of another container", Ref(7, QrvTypeMetric, QrvReferenceStrong, 9, QrvTypeDocumentDefinition), 0,
+       S_OK, true, S_OK, true, 0},
+      // Not the owner's: found the plain way, which needs the lost server.
+      {"configuration object", Ref(7, QrvTypeUser), 0, S_OK, false, kLostServer, false, -1},
+      {"member of this object", Ref(7, QrvTypeMetric, QrvReferenceStrong, kSelf, QrvTypeFilter), 0, S_OK, false,
+       kLostServer, false, -1},
+  };
+  MemberContext lContext;
+  static_cast<ReferenceState*>(mObject->GetObjectBase())->mpOwner = &lContext;
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    lContext = MemberContext();
+    lContext.mAnswer = c.mAnswer;
+    lContext.mpMember = c.mAnswer == S_FALSE ? nullptr : lpMemberFace;
+    KCOMShared::CQRVReferenceKey lKey(c.mReference);
+    ICQRVObjectInfo* lpFound = nullptr;
+    EXPECT_EQ(mObject->HolderContextFindReference(lKey, c.mFlags, &lpFound), c.mResult);
+    EXPECT_EQ(lContext.mAsked, c.mAsked ? 1 : 0);
+    if (c.mAsked) {
+      EXPECT_EQ(lContext.mLookup, QrvMemberLookupByKey);
+      EXPECT_EQ(lContext.mFlags, c.mFlagsPassed);
+      EXPECT_EQ(lContext.mKey.Compare(lKey), 0);
+    }
+    EXPECT_EQ(lpFound, c.mFound && c.mAnswer != S_FALSE ? lpMemberFace : nullptr);
+    if (lpFound != nullptr) lpFound->Release();
+  }
+  static_cast<ReferenceState*>(mObject->GetObjectBase())->mpOwner = nullptr;
+  lpMemberFace->Release();
+}
+
+TEST_F(ObjectReferencesTest, KeyOfAnIdOwnedByTheContext) {
+  ReferenceFixtureObject lContainer = MakeContainerObject(8, QrvTypeReportDefinition);
+  ReferenceFixtureObject lMember = MakeReferenceObject(7);
+  MemberContext lContext;
+  lContext.mpMember = static_cast<ICQRVObjectInfo*>(lMember.mpObject);
+  auto* lpState = static_cast<CQRVObjectNormal*>(lContainer->GetObjectBase());
+  lpState->mpOwner = &lContext;
+  struct Case {
+    HRESULT mAnswer;
+    EnumQRVObjectType mExpectedType;
+  };
+  // The member's own key when the context knows the id; otherwise the asked one.
+  const Case lCases[] = {{S_OK, QrvTypeFilter}, {static_cast<HRESULT>(0x80041FBF), QrvTypeMetric}, {E_FAIL, QrvTypeMetric}};
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mAnswer);
+    lContext.mAnswer = c.mAnswer;
+    lContext.mAsked = 0;
+    GUID lID = RefID(7);
+    KCOMShared::CQRVReferenceKey* lpKey = lpState->GetKeyFromID(&lID, QrvTypeMetric);
+    ASSERT_NE(lpKey, nullptr);
+    EXPECT_EQ(lContext.mAsked, 1);
+    EXPECT_EQ(lContext.mLookup, QrvMemberLookupByID);
+    EXPECT_EQ(lpKey->mID, lID);
+    EXPECT_EQ(lpKey->mType, c.mExpectedType);
+    EXPECT_FALSE(lpKey->IsEmbedded());
+    delete lpKey;
+  }
+  GUID lNull = GUID_NULL;
+  lContext.mAsked = 0;
+  KCOMShared::CQRVReferenceKey* lpEmpty = lpState->GetKeyFromID(&lNull, QrvTypeMetric);
+  ASSERT_NE(lpEmpty, nullptr);
+  EXPECT_EQ(lpEmpty->mType, QrvTypeReserved);
+  EXPECT_EQ(lContext.mAsked, 0);
+  delete lpEmpty;
+  lpState->mpOwner = nullptr;
+  static_cast<ICQRVObjectInfo*>(lMember.mpObject)->Release();
+  static_cast<ICQRVObjectInfo*>(lContainer.mpObject)->Release();
+}
+
+TEST_F(ObjectReferencesTest, ReplaceDependentIsGone) {
+  GUID lOld = RefID(2), lNew = RefID(3);
+  EXPECT_EQ(Face()->ReplaceDependent(&lOld, &lNew, nullptr), E_NOTIMPL);
+  EXPECT_EQ(Ids(), (std::vector<unsigned>{2, 3, kSelf, 4, 5}));
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "QRVObject/ObjectContextTypes.h"
+
+#include "QRVObject/ReferenceKeySet.h"
+
+namespace KCOMShared {
+
+bool IsObjectContextType(EnumQRVObjectType iType) {
+  return iType != QrvTypeReserved && ObjectLevelFromType(iType) != QrvObjectLevelConfiguration;
+}
+
+}  // namespace KCOMShared
