@@ -68,7 +68,25 @@ HRESULT CQRVObjectServer::FindObject(GUID* ipID, EnumQRVObjectType, int, IQRVUse
   return ipID == nullptr ? E_INVALIDARG : E_NOTIMPL;
 }
 
-HRESULT CQRVObjectServer::ExecuteCommand(EnumQRVSourceCommands, VARIANT*, int, IQRVUserRuntime*, VARIANT* opOut) {
+namespace {
+// The newest client interface this build serves.
+const int kPlatformVersion = QrvAPIVersion10100;
+}  // namespace
+
+HRESULT CQRVObjectServer::ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT*, int, IQRVUserRuntime*,
+                                         VARIANT* opOut) {
   if (opOut == nullptr) return E_POINTER;
-  return E_NOTIMPL;
+  switch (iCommand) {
+    case QrvSrcCmdLocalVersion:
+      opOut->vt = VT_I4;
+      opOut->lVal = mRepositoryVersion < kPlatformVersion ? mRepositoryVersion : kPlatformVersion;
+      return S_OK;
+    case QrvSrcCmdRemoteVersion:
+      opOut->vt = VT_I4;
+      opOut->lVal = mRepositoryVersion;
+      return S_OK;
+    default:
+      // The content source's commands come with the content server.
+      return E_NOTIMPL;
+  }
 }

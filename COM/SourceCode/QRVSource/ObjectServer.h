@@ -77,7 +77,7 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   virtual int GetThumbnailSizeLimit() { return mThumbnailSizeLimit; }
   // Versions answer a 32-bit integer (VT_I4) in opOut: the local one the
   // smaller of the platform's and the repository's, the remote one the
-  // repository's. Without a repository there is no version to answer.
+  // repository's; other commands belong to the content source.
   virtual HRESULT ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT* ipIn, int iFlags,
                                  IQRVUserRuntime* ipRuntime, VARIANT* opOut);
   // True when the project's security model lets the top level win; false
@@ -120,6 +120,8 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   // effective locale of an object starts from.
   int mUserMetadataLocale = 0;
   int mThumbnailSizeLimit = 65536;
+  // The interface version of the repository side.
+  int mRepositoryVersion = QrvAPIVersion10100;
   // Null once the object server has been disconnected from its content server.
   CQRVContentServer* mpContentSource = nullptr;
 };
