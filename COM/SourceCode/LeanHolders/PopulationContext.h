@@ -90,6 +90,7 @@ class PopulationContext {
   HRESULT GetKeyGenerationApproach(EnumQRVKeyGenerationApproach* opApproach);
 
   int GetCopyFlags() const { return mCopyFlags; }
+  EnumQRVPopulationStrategy GetEmbeddedStrategy() const { return mEmbeddedStrategy; }
   HRESULT GetErrorCode() const { return mErrorCode; }
   // The error word that prompt-instance populate writes into.
   HRESULT& ErrorCode() { return mErrorCode; }

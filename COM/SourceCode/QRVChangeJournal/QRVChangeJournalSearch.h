@@ -18,4 +18,12 @@ class CQRVChangeJournalSearch : public CQRVObjectInfo,
   explicit CQRVChangeJournalSearch(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeChangeJournalSearch, ipBase) {}
 
   const IID& HolderContextGetIID() override { return IID_ICQRVChangeJournalSearch; }
+
+  // The search's criteria come with its family.
+  HRESULT get_Objects(ICQRVObjectCollection** oppObjects) override {
+    if (oppObjects == nullptr) return E_POINTER;
+    *oppObjects = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT put_FlagsNS(int) override { return E_NOTIMPL; }
 };

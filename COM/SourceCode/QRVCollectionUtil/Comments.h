@@ -1,11 +1,16 @@
 // The comments of a stand-alone object: its translated comments and the
 // comments of its change journal, parts governed by the object. What the
-// object model needs now: their faces and their life cycle; the texts come
-// with the collection family.
+// object model needs now: their faces, their life cycle and their copy; each
+// comment is one text until the collection family gives them translations.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
+
+class PopulationContext;
 
 class CQRVComments : public CQRVSecondClassObject,
                      public ICQRVComments,
@@ -18,10 +23,18 @@ class CQRVComments : public CQRVSecondClassObject,
 
   explicit CQRVComments(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
 
-  // No text is held yet: the collection is empty.
   HRESULT Count(int* opCount) override;
   HRESULT Item(int iIndex, BSTR* opText) override;
+  // Appends one comment; a null text is an empty one.
+  HRESULT Add(const wchar_t* ipText);
+  // Replaces the comments by the source's; a failure is left in ioResult.
+  void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVComments* ipSource);
   void LeanDestruct() override;
+
+ private:
+  // The part may end without its destructor (buffer-allocated), so the texts
+  // are given back in LeanDestruct.
+  std::vector<std::wstring> mTexts;
 };
 
 class CQRVMultilingualComments : public CQRVSecondClassObject,
@@ -35,11 +48,17 @@ class CQRVMultilingualComments : public CQRVSecondClassObject,
 
   explicit CQRVMultilingualComments(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
 
-  // No text is held yet: the collection is empty.
   HRESULT Count(int* opCount) override;
   HRESULT Item(int iIndex, BSTR* opText) override;
+  // Appends one comment; a null text is an empty one.
+  HRESULT Add(const wchar_t* ipText);
+  // Replaces the comments by the source's (a null source empties them).
+  void Populate(const CQRVMultilingualComments* ipSource);
 
   // Forgets the comments so that they are loaded again.
   void LeanReset();
   void LeanDestruct() override;
+
+ private:
+  std::vector<std::wstring> mTexts;
 };

@@ -536,7 +536,17 @@ QRV_DECLARE_IID(ICQRVCatalogDefn, IID_ICQRVCatalogDefn);
 class ICQRVChangeJournal : public IUnknown {};
 QRV_DECLARE_IID(ICQRVChangeJournal, IID_ICQRVChangeJournal);
 
-class ICQRVChangeJournalSearch : public IUnknown {};
+class ICQRVObjectCollection;
+enum EnumQRVChangeJournalSearchFlags : int {
+  // Only entries of the objects in the search's collection are found.
+  QrvChangeJournalSearchUseObjectFiltering = 4,
+};
+class ICQRVChangeJournalSearch : public IUnknown {
+ public:
+  // The objects whose entries are searched, with one reference.
+  virtual HRESULT get_Objects(ICQRVObjectCollection** oppObjects) = 0;
+  virtual HRESULT put_FlagsNS(int iFlags) = 0;
+};
 QRV_DECLARE_IID(ICQRVChangeJournalSearch, IID_ICQRVChangeJournalSearch);
 
 class ICQRVColumn : public IUnknown {};

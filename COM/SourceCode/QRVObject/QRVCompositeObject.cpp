@@ -15,18 +15,6 @@ namespace {
 const HRESULT QRVCOM_E_OBJECT_DELETED = QRV_HR(0x80041008);
 const HRESULT OBJSVR_E_ITERATION_ABORTED = QRV_HR(0x800423FC);
 
-// Releases a COM pointer on every path.
-template <class T>
-struct Held {
-  T* mp = nullptr;
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (mp != nullptr) mp->Release();
-  }
-};
-
 // The iteration-aborted error names the governing object.
 HRESULT hIterationAborted(CQRVGovernor* ipGovernor) {
   CQRVObjectInfo* lpInfo = ipGovernor != nullptr ? ipGovernor->GetInfo() : nullptr;
@@ -90,13 +78,13 @@ HRESULT CQRVCompositeContext::HolderContextGetRuntime(IQRVUserRuntime** oppRunti
   if (lpGovernor == nullptr) return S_OK;
   CQRVObjectInfo* lpInfo = lpGovernor->GetInfo();
   if (lpInfo == nullptr) return S_OK;
-  Held<ICQRVObjectContextMemberServices> lOwner;
-  HRESULT hr = lpInfo->get_OwningContext(&lOwner.mp);
-  if (FAILED(hr) || lOwner.mp == nullptr) return FAILED(hr) ? hr : S_OK;
-  Held<IQRVUserRuntime> lRuntime;
-  hr = lOwner.mp->GetUserRuntime(&lRuntime.mp);
-  if (FAILED(hr) || lRuntime.mp == nullptr) return FAILED(hr) ? hr : S_OK;
-  return lRuntime.mp->QueryInterface(IID_IQRVUserRuntime, reinterpret_cast<void**>(oppRuntime));
+  CComPtr<ICQRVObjectContextMemberServices> lOwner;
+  HRESULT hr = lpInfo->get_OwningContext(&lOwner.p);
+  if (FAILED(hr) || lOwner.p == nullptr) return FAILED(hr) ? hr : S_OK;
+  CComPtr<IQRVUserRuntime> lRuntime;
+  hr = lOwner.p->GetUserRuntime(&lRuntime.p);
+  if (FAILED(hr) || lRuntime.p == nullptr) return FAILED(hr) ? hr : S_OK;
+  return lRuntime.p->QueryInterface(IID_IQRVUserRuntime, reinterpret_cast<void**>(oppRuntime));
 }
 
 HRESULT CQRVCompositeContext::hFinishManagedPopulate(PopulationContext& irContext) {
@@ -144,21 +132,21 @@ HRESULT CQRVCompositeObject::ManagedPopulate(IUnknown* ipSource, int iCopyFlags,
 HRESULT CQRVCompositeObject::hManagedPopulate(IUnknown* ipSource, int iCopyFlags, EnumQRVPopulationStrategy iEmbedded,
                                               EnumQRVPopulationStrategy iExternal,
                                               PopulationContext::Strategist* ipStrategist) {
-  Held<ICQRVGovernor> lSource;
-  HRESULT hr = ipSource->QueryInterface(IID_ICQRVGovernor, reinterpret_cast<void**>(&lSource.mp));
-  if (FAILED(hr) || lSource.mp == nullptr) return E_NOINTERFACE;
-  Held<ICQRVObjectInfo> lSourceInfo;
-  hr = lSource.mp->get_Governor(&lSourceInfo.mp);
+  CComPtr<ICQRVGovernor> lSource;
+  HRESULT hr = ipSource->QueryInterface(IID_ICQRVGovernor, reinterpret_cast<void**>(&lSource.p));
+  if (FAILED(hr) || lSource.p == nullptr) return E_NOINTERFACE;
+  CComPtr<ICQRVObjectInfo> lSourceInfo;
+  hr = lSource.p->get_Governor(&lSourceInfo.p);
   if (FAILED(hr)) return hr;
 
   // The factory frees the context and all it allocated on every path.
   PopulationContextFactory lFactory;
   PopulationContext* lpContext = nullptr;
-  hr = lFactory.Make(GetGovernor()->GetInfo(), lSourceInfo.mp, iCopyFlags, POPULATION_CONTEXT_SUBTREE, iEmbedded,
+  hr = lFactory.Make(GetGovernor()->GetInfo(), lSourceInfo.p, iCopyFlags, POPULATION_CONTEXT_SUBTREE, iEmbedded,
                      iExternal, ipStrategist, lpContext);
   if (FAILED(hr)) return hr;
   HRESULT lResult = S_OK;
-  ManagedPopulateInner(lResult, *lpContext, lSource.mp);
+  ManagedPopulateInner(lResult, *lpContext, lSource.p);
   if (SUCCEEDED(lResult)) lResult = hFinishManagedPopulate(*lpContext);
   return lResult;
 }
@@ -206,12 +194,12 @@ HRESULT CQRVCompositeGovernorContext::ManagedPopulate(CQRVCompositeGovernorConte
                                                       PopulationContext::Strategist* ipStrategist) {
   if (mpGovernor == nullptr || ipSource == nullptr || ipSource->GetGovernor() == nullptr) return E_UNEXPECTED;
   CQRVObjectInfo* lpSourceInfo = ipSource->GetGovernor()->GetInfo();
-  Held<ICQRVObjectInfo> lSourceInfo;
-  if (lpSourceInfo != nullptr) lSourceInfo.mp = hObjectInfoInterface(lpSourceInfo);
+  CComPtr<ICQRVObjectInfo> lSourceInfo;
+  if (lpSourceInfo != nullptr) lSourceInfo.p = hObjectInfoInterface(lpSourceInfo);
 
   PopulationContextFactory lFactory;
   PopulationContext* lpContext = nullptr;
-  HRESULT hr = lFactory.Make(mpGovernor->GetInfo(), lSourceInfo.mp, iCopyFlags, POPULATION_CONTEXT_SUBTREE, iEmbedded,
+  HRESULT hr = lFactory.Make(mpGovernor->GetInfo(), lSourceInfo.p, iCopyFlags, POPULATION_CONTEXT_SUBTREE, iEmbedded,
                              iExternal, ipStrategist, lpContext);
   if (FAILED(hr)) return hr;
   HRESULT lResult = S_OK;

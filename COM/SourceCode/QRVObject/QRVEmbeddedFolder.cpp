@@ -181,7 +181,12 @@ HRESULT CQRVEmbeddedFolder::hPopulateEmbedded(PopulationContext* ipContext) {
     hMapPositions(mMembers, lPositions, lRepeated);
   }
 
-  const bool lIdentical = (ipContext->GetCopyFlags() & QrvSourceCopyIdentical) != 0;
+  // A member that already has the id of a pending object is copied over when
+  // the copy keeps identities (embed identical, a strategist that may have
+  // said so, an identical copy); otherwise the object comes in as a new member.
+  const EnumQRVPopulationStrategy lStrategy = ipContext->GetEmbeddedStrategy();
+  const bool lReuse = lStrategy == QrvPopulationEmbedIdentical || lStrategy == QrvPopulationAsk ||
+                      (ipContext->GetCopyFlags() & QrvSourceCopyIdentical) != 0;
   while (ipContext->HasEmbeddedToCopy()) {
     ICQRVObjectInfo* lpOriginal = nullptr;
     GUID lNewID = GUID_NULL;
@@ -189,7 +194,7 @@ HRESULT CQRVEmbeddedFolder::hPopulateEmbedded(PopulationContext* ipContext) {
     if (FAILED(hr)) return hr;
     if (lpOriginal == nullptr) continue;
     const auto lFound = lPositions.find(lNewID);
-    if (lFound != lPositions.end() && lIdentical) {
+    if (lFound != lPositions.end() && lReuse) {
       hr = hPopulateMember(ipContext, lpOriginal, mMembers[lFound->second]);
     } else {
       EnumQRVObjectType lType = QrvTypeReserved;

@@ -37,7 +37,8 @@ class CQRVEmbeddedFolder : public CQRVSecondClassObject, public ICQRVEmbeddedFol
   HRESULT ForceClear();
   // Copies the embedded objects the context still has to copy, and what they
   // refer to in turn. A member with the id of a pending object is copied over
-  // again for an identical copy; otherwise a new member is added.
+  // again under the embed-identical or ask strategy or for an identical copy;
+  // otherwise a new member is added.
   HRESULT hPopulateEmbedded(PopulationContext* ipContext);
   // Copies the original into the member through the context.
   HRESULT hPopulateMember(PopulationContext* ipContext, ICQRVObjectInfo* ipOriginal, CQRVObjectInfo* ipCopy);

@@ -468,6 +468,13 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   // Reports OBJSVR_E_ITERATION_ABORTED naming this object.
   HRESULT hIterationAborted();
 
+  // ---- extended references
+  // The extended reference of this object, with its folder path when asked.
+  HRESULT hGetExtendedReference(bool iIncludePath, class ICQRVExtendedReference** oppReference);
+  // The folders above a stand-alone object, from the root down to its parent,
+  // each as an extended reference without a path.
+  HRESULT hGetPathAsExtendedReferences(class ICQRVExtendedReferences** oppPath);
+
   // ---- services the field holders use
   // Populates the definition from the source through the context; the types
   // that can be copied answer it.

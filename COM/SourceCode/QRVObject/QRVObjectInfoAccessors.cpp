@@ -26,12 +26,10 @@ HRESULT CQRVObjectInfo::get_MultilingualDescription(IQRVMultilingualString**) { 
 HRESULT CQRVObjectInfo::get_PrimaryLocale(int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_PrimaryLocale(int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MergeTranslations(IQRVObjectInfo*, EnumQRVMergeTranslations, int, IQRVCollection*, IQRVCollection*, int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ChangeJournal(int, IQRVChangeJournalList**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_Alias(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_Alias(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualAlias(IQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EstimatedSize(int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ExtendedReference(IQRVExtendedReference**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToJSON(IQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags) { return E_NOTIMPL; }
@@ -59,7 +57,6 @@ HRESULT CQRVObjectInfo::put_PrimaryLocaleNS(int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EffectiveLocale(IQRVUserRuntime*, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MapToSupportedLocale(int, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MergeTranslations(ICQRVObjectInfo*, EnumQRVMergeTranslations, int, int*, ICQRVCollection*, ICQRVCollection*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ChangeJournal(int, ICQRVChangeJournalList**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_AliasNS(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_AliasNS(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualAlias(ICQRVMultilingualString**) { return E_NOTIMPL; }
@@ -70,7 +67,6 @@ HRESULT CQRVObjectInfo::RemoveUnsupportedTranslations() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslationsFromBaseLocales(IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::AdjustActualPrimaryTranslations() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToBinary(IUnknown*, int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_ExtendedReference(VARIANT_BOOL, ICQRVExtendedReference**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslationsToSupportedPrimaryLocale() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToMobileStream(ICQRVWriteBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromMobileStream(ICQRVReadBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }

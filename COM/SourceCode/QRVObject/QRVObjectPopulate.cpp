@@ -12,6 +12,7 @@
 #include "QRVObject/QRVDependents.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
+#include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
 #include "QRVTemplate/QRVTemplate.h"
 
@@ -28,18 +29,6 @@ constexpr int kSourceDependentsParts = 0x7F00;
 constexpr int kClearableParts = 0x7E;
 constexpr int kControlRight = 32;
 constexpr int kWriteRight = 8;
-
-// Releases a COM pointer on every path.
-template <class T>
-struct Held {
-  T* mp = nullptr;
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (mp != nullptr) mp->Release();
-  }
-};
 
 bool IsIdentical(int iFlags) { return (iFlags & QrvSourceCopyIdentical) != 0; }
 
@@ -63,9 +52,9 @@ HRESULT CQRVObjectInfo::PopulateObjectEx(IQRVObjectInfo* ipSource, int iFlags, E
                                          IQRVPopulationStrategist* ipStrategist) {
   try {
     if (ipSource == nullptr) return E_INVALIDARG;
-    Held<ICQRVObjectInfo> lSource;
-    if (FAILED(ipSource->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lSource.mp))) ||
-        lSource.mp == nullptr) {
+    CComPtr<ICQRVObjectInfo> lSource;
+    if (FAILED(ipSource->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lSource.p))) ||
+        lSource.p == nullptr) {
       return E_INVALIDARG;
     }
     // Security needs control access, every other part write access.
@@ -80,9 +69,9 @@ HRESULT CQRVObjectInfo::PopulateObjectEx(IQRVObjectInfo* ipSource, int iFlags, E
     }
     hr = KCOMShared::CheckPopulatePermission(ipSource, nullptr, iFlags);
     if (FAILED(hr)) return hr;
-    if (ipStrategist == nullptr) return PopulateC(lSource.mp, iFlags, iEmbedded, iExternal, nullptr);
+    if (ipStrategist == nullptr) return PopulateC(lSource.p, iFlags, iEmbedded, iExternal, nullptr);
     PopulationContextIQRVStrategist lAdapter(ipStrategist);
-    hr = PopulateC(lSource.mp, iFlags, iEmbedded, iExternal, &lAdapter);
+    hr = PopulateC(lSource.p, iFlags, iEmbedded, iExternal, &lAdapter);
     if (FAILED(hr)) return hr;
     return FAILED(lAdapter.GetErrorCode()) ? lAdapter.GetErrorCode() : S_OK;
   } catch (...) {
@@ -115,10 +104,10 @@ HRESULT CQRVObjectInfo::PopulateObjectEx(ICQRVObjectInfo* ipSource, int iFlags, 
 
 HRESULT CQRVObjectInfo::PopulateC(IQRVObjectInfo* ipSource, int iFlags) {
   if (ipSource == nullptr) return E_INVALIDARG;
-  Held<ICQRVObjectInfo> lSource;
-  const HRESULT hr = ipSource->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lSource.mp));
-  if (FAILED(hr) || lSource.mp == nullptr) return E_NOINTERFACE;
-  return PopulateC(lSource.mp, iFlags, QrvPopulationReserved, QrvPopulationReserved, nullptr);
+  CComPtr<ICQRVObjectInfo> lSource;
+  const HRESULT hr = ipSource->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lSource.p));
+  if (FAILED(hr) || lSource.p == nullptr) return E_NOINTERFACE;
+  return PopulateC(lSource.p, iFlags, QrvPopulationReserved, QrvPopulationReserved, nullptr);
 }
 
 HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRVPopulationStrategy iEmbedded,
@@ -238,8 +227,12 @@ HRESULT CQRVObjectInfo::hPopulateImpl(ICQRVObjectInfo* ipSource, int iCopyFlags,
     (void)iPrimaryTranslation;
   }
 
-  // The property values carry no values of their own yet; their copy comes
-  // with the properties family.
+  if ((lParts & QrvSourceProperties) != 0 && (lSourceState & QrvStatePropertiesLoaded) != 0 &&
+      mPropertyGroupPtr != nullptr && lpSource->mPropertyGroupPtr != nullptr) {
+    HRESULT lResult = S_OK;
+    mPropertyGroupPtr->Populate(lResult, *ipContext, lpSource->mPropertyGroupPtr);
+    if (FAILED(lResult)) return lResult;
+  }
 
   hr = mInfo->LeanObjectPopulate(*ipContext, lpSource->mInfo, static_cast<EnumQRVSourceFlags>(iCopyFlags));
   if (FAILED(hr)) return hr;
@@ -288,25 +281,25 @@ HRESULT CQRVObjectInfo::Load(int iFlags, IQRVUserRuntime* ipRuntime, int iCookie
     CQRVObjectInfo* lpCached = nullptr;
     hr = lpServer->FindObjectC(mID, mObjType, QrvSourceLocalOnly, &lpCached);
     if (FAILED(hr)) return hr;
-    Held<ICQRVObjectInfo> lCached;
-    if (lpCached != nullptr) lCached.mp = static_cast<ICQRVObjectInfo*>(lpCached);
+    CComPtr<ICQRVObjectInfo> lCached;
+    if (lpCached != nullptr) lCached.p = static_cast<ICQRVObjectInfo*>(lpCached);
     const bool lIsCached = lpCached == this;
 
     if (lIsCached || (iFlags & kSourceLoadFromCache) != 0) {
       GUID lID = mID;
-      Held<ICQRVObjectInfo> lFound;
+      CComPtr<ICQRVObjectInfo> lFound;
       hr = lpServer->FindObject(&lID, mObjType, iFlags & ~kSourceLoadFromCache, ipRuntime, iCookie, iUserData,
-                                &lFound.mp);
+                                &lFound.p);
       if (FAILED(hr)) return hr;
-      if (lFound.mp == nullptr || hObjectInfoFromInterface(lFound.mp) == this ||
+      if (lFound.p == nullptr || hObjectInfoFromInterface(lFound.p) == this ||
           (iFlags & kSourceLoadFromCache) == 0 || lMissing == 0) {
         return S_OK;
       }
       int lFoundState = 0;
-      hr = lFound.mp->get_State(&lFoundState);
+      hr = lFound.p->get_State(&lFoundState);
       if (FAILED(hr)) return hr;
       const int lState = mState;
-      hr = PopulateC(lFound.mp, lMissing | QrvSourceCopyIdentical, QrvPopulationReserved, QrvPopulationReserved,
+      hr = PopulateC(lFound.p, lMissing | QrvSourceCopyIdentical, QrvPopulationReserved, QrvPopulationReserved,
                      nullptr);
       if (FAILED(hr)) return hr;
       if (((lState | lFoundState) & QrvStateDirty) == 0) mState &= ~QrvStateDirty;
@@ -321,12 +314,12 @@ HRESULT CQRVObjectInfo::Load(int iFlags, IQRVUserRuntime* ipRuntime, int iCookie
     if (lDependentsParts == 0) return S_OK;
 
     // The dependents' parts, for every dependent this object can name.
-    Held<ICQRVDependents> lDependents;
-    hr = get_Dependents(&lDependents.mp);
+    CComPtr<ICQRVDependents> lDependents;
+    hr = get_Dependents(&lDependents.p);
     if (FAILED(hr)) return hr;
     std::vector<StructQRVObjectReference> lObjects;
-    if (lDependents.mp != nullptr) {
-      for (const CQRVDependents::Entry& lEntry : static_cast<CQRVDependents*>(lDependents.mp)->GetEntries()) {
+    if (lDependents.p != nullptr) {
+      for (const CQRVDependents::Entry& lEntry : static_cast<CQRVDependents*>(lDependents.p)->GetEntries()) {
         StructQRVObjectReference lReference{};
         lReference.mID = lEntry.mID;
         lReference.mType = lEntry.mType;

@@ -3,6 +3,7 @@
 // to the container's embedded folder. Ownership by an object context of an
 // embedded object is refused: only containers are owned.
 #include "KDataType/Binary.h"
+#include "QRVCollectionUtil/Comments.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
@@ -55,8 +56,11 @@ HRESULT CQRVObjectNormal::LeanObjectPopulate(PopulationContext& irContext, CQRVO
     mIsManaged = lpSource->mIsManaged;
     mCreationTime = lpSource->mCreationTime;
     mModificationTime = lpSource->mModificationTime;
-    // The change-journal comments hold no texts yet; they travel once the
-    // collection family gives them a copy.
+    if (mChangeJournalCommentsPtr != nullptr && lpSource->mChangeJournalCommentsPtr != nullptr) {
+      HRESULT lResult = S_OK;
+      mChangeJournalCommentsPtr->Populate(lResult, irContext, lpSource->mChangeJournalCommentsPtr);
+      if (FAILED(lResult)) return lResult;
+    }
   }
 
   if (Copies(iFlags, lSourceState, QrvSourceBrowser)) {
@@ -94,7 +98,9 @@ HRESULT CQRVObjectNormal::LeanObjectPopulate(PopulationContext& irContext, CQRVO
     mObject->SetState(mObject->GetState() | QrvStateDependentsLoaded | QrvStateDependentsDirty);
   }
 
-  // Translated comments hold no texts yet: nothing to copy.
+  if (Copies(iFlags, lSourceState, QrvSourceComments) && mCommentsPtr != nullptr) {
+    mCommentsPtr->Populate(lpSource->mCommentsPtr);
+  }
   return hr;
 }
 

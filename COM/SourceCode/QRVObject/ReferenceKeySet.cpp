@@ -1,8 +1,13 @@
 #include "QRVObject/ReferenceKeySet.h"
 
 #include <new>
+#include <vector>
 
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
+#include "QRVIncludes/ExtendedReferenceInterfaces.h"
+#include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVMultilingualString/IQRVMultilingualString.h"
 #include "QRVIncludes/ICQRVVisitReference.h"
 
 namespace KCOMShared {
@@ -12,26 +17,12 @@ bool hKeyLess(const CQRVReferenceKey& irLeft, const CQRVReferenceKey& irRight) {
   return irLeft.Compare(irRight) < 0;
 }
 
-// A plain value object: callers may change it, nothing is tied to it.
-class ObjectReferenceValue final : public ICQRVObjectReference {
+// The fields of a reference and their readers and writers, for any face
+// derived from the internal reference.
+template <class Face>
+class ReferenceFields : public Face {
  public:
-  explicit ObjectReferenceValue(const StructQRVObjectReference& irValue) : mValue(irValue) {}
-
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    *ppvObject = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_ICQRVObjectReference))
-      return E_NOINTERFACE;
-    *ppvObject = static_cast<ICQRVObjectReference*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lRefs = --mRefs;
-    if (lRefs == 0) delete this;
-    return lRefs;
-  }
+  explicit ReferenceFields(const StructQRVObjectReference& irValue) : mValue(irValue) {}
 
   HRESULT get_IDNS(GUID* opID) override { return hGet(mValue.mID, opID); }
   HRESULT put_IDNS(GUID* ipID) override { return hPut(mValue.mID, ipID); }
@@ -50,20 +41,18 @@ class ObjectReferenceValue final : public ICQRVObjectReference {
     mValue.mQualities = iQualities;
     return S_OK;
   }
-  // A bare reference carries no name or subtype.
+  // A bare reference carries no name.
   HRESULT get_NameNS(BSTR* opName) override {
     if (opName == nullptr) return E_POINTER;
     *opName = SysAllocString(L"");
     return *opName != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT put_NameNS(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_SubTypeNS(EnumQRVSubTypes* opSubType) override {
-    return hGet(static_cast<EnumQRVSubTypes>(0), opSubType);
-  }
+  HRESULT get_SubTypeNS(EnumQRVSubTypes* opSubType) override { return hGet(mSubType, opSubType); }
   HRESULT put_SubTypeNS(EnumQRVSubTypes) override { return E_NOTIMPL; }
 
- private:
-  ~ObjectReferenceValue() = default;
+ protected:
+  ~ReferenceFields() = default;
   template <class T>
   static HRESULT hGet(T iValue, T* opValue) {
     if (opValue == nullptr) return E_POINTER;
@@ -77,6 +66,133 @@ class ObjectReferenceValue final : public ICQRVObjectReference {
   }
 
   StructQRVObjectReference mValue;
+  EnumQRVSubTypes mSubType = static_cast<EnumQRVSubTypes>(0);
+  ULONG mRefs = 1;
+};
+
+// A plain value object: callers may change it, nothing is tied to it.
+class ObjectReferenceValue final : public ReferenceFields<ICQRVObjectReference> {
+ public:
+  using ReferenceFields::ReferenceFields;
+
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    *ppvObject = nullptr;
+    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_ICQRVObjectReference))
+      return E_NOINTERFACE;
+    *ppvObject = static_cast<ICQRVObjectReference*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override {
+    const ULONG lRefs = --mRefs;
+    if (lRefs == 0) delete this;
+    return lRefs;
+  }
+
+ private:
+  ~ObjectReferenceValue() = default;
+};
+
+// A value object that also keeps the names, primary locale and folder path
+// of the object it names. It answers the public face too, which has no
+// operations of its own yet.
+class ExtendedReferenceValue final : public ReferenceFields<ICQRVExtendedReference>,
+                                     public IDispatchImpl<IQRVExtendedReference, &IID_IQRVExtendedReference> {
+ public:
+  ExtendedReferenceValue(const StructQRVObjectReference& irValue, EnumQRVSubTypes iSubType,
+                         ICQRVMultilingualString* ipName, ICQRVMultilingualString* ipDescription, int iPrimaryLocale,
+                         ICQRVExtendedReferences* ipPath)
+      : ReferenceFields(irValue),
+        mpName(hHold(ipName)),
+        mpDescription(hHold(ipDescription)),
+        mPrimaryLocale(iPrimaryLocale),
+        mpPath(hHold(ipPath)) {
+    mSubType = iSubType;
+  }
+
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    *ppvObject = nullptr;
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_ICQRVObjectReference) ||
+        InlineIsEqualGUID(riid, IID_ICQRVExtendedReference)) {
+      *ppvObject = static_cast<ICQRVExtendedReference*>(this);
+    } else if (InlineIsEqualGUID(riid, IID_IDispatch) || InlineIsEqualGUID(riid, IID_IQRVExtendedReference)) {
+      *ppvObject = static_cast<IQRVExtendedReference*>(this);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override {
+    const ULONG lRefs = --mRefs;
+    if (lRefs == 0) delete this;
+    return lRefs;
+  }
+
+ private:
+  ~ExtendedReferenceValue() {
+    if (mpName != nullptr) mpName->Release();
+    if (mpDescription != nullptr) mpDescription->Release();
+    if (mpPath != nullptr) mpPath->Release();
+  }
+  template <class T>
+  static T* hHold(T* ipValue) {
+    if (ipValue != nullptr) ipValue->AddRef();
+    return ipValue;
+  }
+
+  ICQRVMultilingualString* mpName;
+  ICQRVMultilingualString* mpDescription;
+  int mPrimaryLocale;
+  ICQRVExtendedReferences* mpPath;
+};
+
+// Folders of a path, in the order given.
+class ExtendedReferencesValue final : public ICQRVExtendedReferences {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) return E_POINTER;
+    *ppvObject = nullptr;
+    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_ICQRVExtendedReferences))
+      return E_NOINTERFACE;
+    *ppvObject = static_cast<ICQRVExtendedReferences*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++mRefs; }
+  ULONG Release() override {
+    const ULONG lRefs = --mRefs;
+    if (lRefs == 0) delete this;
+    return lRefs;
+  }
+  HRESULT get_Count(int* opCount) override {
+    if (opCount == nullptr) return E_POINTER;
+    *opCount = static_cast<int>(mItems.size());
+    return S_OK;
+  }
+  HRESULT get_Item(int iIndex, ICQRVExtendedReference** oppItem) override {
+    if (oppItem == nullptr) return E_POINTER;
+    *oppItem = nullptr;
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= mItems.size()) return E_INVALIDARG;
+    *oppItem = mItems[static_cast<size_t>(iIndex)];
+    (*oppItem)->AddRef();
+    return S_OK;
+  }
+  // Takes its own reference on the item.
+  void Append(ICQRVExtendedReference* ipItem) {
+    mItems.push_back(ipItem);
+    ipItem->AddRef();
+  }
+
+ private:
+  ~ExtendedReferencesValue() {
+    for (ICQRVExtendedReference* lpItem : mItems) lpItem->Release();
+  }
+  std::vector<ICQRVExtendedReference*> mItems;
   ULONG mRefs = 1;
 };
 }  // namespace
@@ -128,6 +244,38 @@ HRESULT AssignReference(CQRVReferenceKey& orKey, ICQRVObjectReference* ipReferen
   if (FAILED(hr)) return hr;
   lKey.mQualities = lQualities;
   orKey = lKey;
+  return S_OK;
+}
+
+HRESULT CreateExtendedReference(const GUID& irID, EnumQRVObjectType iType, const GUID& irContainerID,
+                                EnumQRVObjectType iContainerType, const GUID& irProjectID,
+                                ICQRVMultilingualString* ipName, EnumQRVSubTypes iSubType,
+                                ICQRVMultilingualString* ipDescription, int iPrimaryLocale,
+                                ICQRVExtendedReferences* ipPath, int iQualities,
+                                ICQRVExtendedReference** oppReference) {
+  if (oppReference == nullptr) return E_POINTER;
+  const StructQRVObjectReference lValue{irID, iType, irProjectID, irContainerID, iContainerType, iQualities};
+  *oppReference = new (std::nothrow)
+      ExtendedReferenceValue(lValue, iSubType, ipName, ipDescription, iPrimaryLocale, ipPath);
+  return *oppReference != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CreateExtendedReferences(ICQRVExtendedReference* const* ipItems, int iCount,
+                                 ICQRVExtendedReferences** oppReferences) {
+  if (oppReferences == nullptr) return E_POINTER;
+  *oppReferences = nullptr;
+  if (iCount < 0 || (iCount > 0 && ipItems == nullptr)) return E_INVALIDARG;
+  for (int i = 0; i < iCount; ++i)
+    if (ipItems[i] == nullptr) return E_INVALIDARG;
+  auto* lpResult = new (std::nothrow) ExtendedReferencesValue();
+  if (lpResult == nullptr) return E_OUTOFMEMORY;
+  try {
+    for (int i = 0; i < iCount; ++i) lpResult->Append(ipItems[i]);
+  } catch (...) {
+    lpResult->Release();
+    return E_OUTOFMEMORY;
+  }
+  *oppReferences = lpResult;
   return S_OK;
 }
 

@@ -7,7 +7,11 @@
 
 #include "LeanHolders/ReferenceKey.h"
 
+class ICQRVExtendedReference;
+class ICQRVExtendedReferences;
+class ICQRVMultilingualString;
 class ICQRVObjectReference;
+enum EnumQRVSubTypes : int;
 
 namespace KCOMShared {
 
@@ -47,6 +51,18 @@ inline HRESULT CreateObjectReference(const CQRVReferenceKey& irKey, ICQRVObjectR
   return CreateObjectReference(irKey.mID, irKey.mType, irKey.mContainerID, irKey.mContainerType, irKey.mProjectID,
                                irKey.mQualities, oppReference);
 }
+// A new extended reference holding the given values, with one reference;
+// it keeps its own references on the names and the path, which may be null.
+HRESULT CreateExtendedReference(const GUID& irID, EnumQRVObjectType iType, const GUID& irContainerID,
+                                EnumQRVObjectType iContainerType, const GUID& irProjectID,
+                                ICQRVMultilingualString* ipName, EnumQRVSubTypes iSubType,
+                                ICQRVMultilingualString* ipDescription, int iPrimaryLocale,
+                                ICQRVExtendedReferences* ipPath, int iQualities,
+                                ICQRVExtendedReference** oppReference);
+// A new collection of the given references in their order, with one
+// reference; it keeps its own reference on each.
+HRESULT CreateExtendedReferences(ICQRVExtendedReference* const* ipItems, int iCount,
+                                 ICQRVExtendedReferences** oppReferences);
 // The key of an internal reference; an empty key and the failure when a
 // value cannot be read.
 HRESULT AssignReference(CQRVReferenceKey& orKey, ICQRVObjectReference* ipReference);

@@ -5,3 +5,13 @@ HRESULT CQRVPropertyGroupValue::Init(EnumQRVObjectType iType) {
   mInstantiated = false;
   return S_OK;
 }
+
+void CQRVPropertyGroupValue::Populate(HRESULT& ioResult, PopulationContext&, const CQRVPropertyGroupValue* ipSource) {
+  if (ipSource == nullptr) {
+    ioResult = E_INVALIDARG;
+    return;
+  }
+  if (ipSource == this) return;
+  mInstantiated = ipSource->mInstantiated;
+  mType = ipSource->mType;
+}

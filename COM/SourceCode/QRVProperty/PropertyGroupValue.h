@@ -1,10 +1,12 @@
 // The property values of one object, a part of the object governed by it.
-// What the object model needs now: the life cycle and the rebinding to a
-// type; the property sets themselves come with the properties family.
+// What the object model needs now: the life cycle, the rebinding to a type
+// and the copy; the property sets themselves come with the properties family.
 #pragma once
 
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVObject/QRVSecondClassObject.h"
+
+class PopulationContext;
 
 class ICQRVPropertyGroup : public IUnknown {};
 QRV_DECLARE_IID(ICQRVPropertyGroup, IID_ICQRVPropertyGroup);
@@ -22,6 +24,8 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
   void LeanDestruct() override { mInstantiated = false; }
   // Rebinds the values to the object's type (0: the governor's type).
   HRESULT Init(EnumQRVObjectType iType);
+  // Replaces the values by the source's; a failure is left in ioResult.
+  void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVPropertyGroupValue* ipSource);
 
   bool IsInstantiated() const noexcept { return mInstantiated; }
   EnumQRVObjectType GetBoundType() const noexcept { return mType; }

@@ -21,6 +21,13 @@ HRESULT CQRVObjectServer::NewObject(EnumQRVObjectType, int, IQRVUserRuntime*, IQ
   return E_NOTIMPL;
 }
 
+HRESULT CQRVObjectServer::SearchChangeJournalH(ICQRVChangeJournalSearch*, int, IQRVUserRuntime*, bool,
+                                               ICQRVChangeJournalList** oppList) {
+  if (oppList == nullptr) return E_POINTER;
+  *oppList = nullptr;
+  return E_NOTIMPL;
+}
+
 HRESULT CQRVObjectServer::FindObjectC(const GUID&, EnumQRVObjectType, int, CQRVObjectInfo** oppObject) {
   if (oppObject == nullptr) return E_POINTER;
   *oppObject = nullptr;

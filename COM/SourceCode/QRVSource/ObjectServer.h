@@ -10,6 +10,8 @@
 #include "QRVIncludes/QRVIds.h"
 
 class CQRVContentServer;
+class ICQRVChangeJournalList;
+class ICQRVChangeJournalSearch;
 class CQRVObjectInfo;
 class ICQRVObjectInfo;
 class ICQRVFolder;
@@ -99,6 +101,12 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   // reference. The flags live with the project's tagging link object: until
   // the object server reaches it, the answer is E_NOTIMPL.
   virtual HRESULT GetFlags(GUID iID, EnumQRVObjectType iType, ICQRVFolder** oppFolder);
+
+  // The entries of the change journal that the search selects, at most
+  // iMaxEntries, with one reference. The search runs through the outer
+  // source: until the object server reaches it, the answer is E_NOTIMPL.
+  virtual HRESULT SearchChangeJournalH(ICQRVChangeJournalSearch* ipSearch, int iMaxEntries,
+                                       IQRVUserRuntime* ipRuntime, bool iSwitch, ICQRVChangeJournalList** oppList);
 
   HRESULT get_Separator(BSTR* opSeparator) override;
   HRESULT SaveObject(ICQRVObjectInfo* ipObject, ICQRVFolder* ipFolder, int iFlags, IQRVUserRuntime* ipRuntime,

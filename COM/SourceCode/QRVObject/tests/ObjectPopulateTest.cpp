@@ -10,6 +10,7 @@
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
 #include "ObjectServer/ObjectServerModule.h"
+#include "QRVCollectionUtil/Comments.h"
 #include "QRVFilter/QRVFilter.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
@@ -19,6 +20,7 @@
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
+#include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
 #include "StateObjectDouble.h"
 
@@ -403,7 +405,9 @@ TEST_F(ObjectPopulateTest, DefinitionCopyEmptiesTheFolderBeforeTheMembersComeBac
     ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), c.mFlags), S_OK);
     ASSERT_EQ(lpState->MemberCount(), c.mMembersAfter);
     EXPECT_EQ(lpState->mEmbeddedFolderPtr->GetMembers()[0] == lpStale, c.mStaleKept);
-    if (!c.mStaleKept) EXPECT_EQ(lpState->AnyMember(0)->getID(), lpCopy->mMember);
+    if (!c.mStaleKept) {
+      EXPECT_EQ(lpState->AnyMember(0)->getID(), lpCopy->mMember);
+    }
   }
 }
 
@@ -779,6 +783,125 @@ TEST_F(ObjectPopulateTest, OwnershipIsNotCopied) {
   ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), kAllParts | QrvSourceCopyIdentical), S_OK);
   EXPECT_EQ(StateOf(lpCopy)->mpOwner, nullptr);
   StateOf(lpSource)->mpOwner = nullptr;
+}
+
+
+// ---------------------------------------------------------------------------
+// Property values and comments
+
+std::vector<std::wstring> TextsOf(IQRVComments* ipComments) {
+  std::vector<std::wstring> lTexts;
+  int lCount = 0;
+  EXPECT_EQ(ipComments->Count(&lCount), S_OK);
+  for (int i = 1; i <= lCount; ++i) {
+    BSTR lText = nullptr;
+    EXPECT_EQ(ipComments->Item(i, &lText), S_OK);
+    lTexts.emplace_back(lText != nullptr ? lText : L"");
+    SysFreeString(lText);
+  }
+  return lTexts;
+}
+
+TEST_F(ObjectPopulateTest, PropertyValuesAndCommentsTravelWithTheirParts) {
+  struct Case {
+    const char* mName;
+    int mFlags;
+    unsigned mDestinationID;
+    bool mProperties;
+    bool mComments;
+    bool mJournal;
+  };
+  const Case kCases[] = {
+      {"every part of another object", kAllParts, 2, true, true, false},
+      {"identical copy of the same object", kAllParts | QrvSourceCopyIdentical, 1, true, true, true},
+      {"identical copy of another object", kAllParts | QrvSourceCopyIdentical, 2, true, true, false},
+      {"properties and comments only", QrvSourceProperties | QrvSourceComments, 2, true, true, false},
+      {"browser only", QrvSourceBrowser, 2, false, false, false},
+  };
+  const std::vector<std::wstring> kComments = {L"checked", L"approved"};
+  const std::vector<std::wstring> kJournal = {L"created"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    Wrapped* lpSource = MakeSource();
+    ASSERT_EQ(lpSource->GetPropertyGroupValue()->Init(QrvTypeProject), S_OK);
+    State* lpSourceState = StateOf(lpSource);
+    for (const auto& lText : kComments) ASSERT_EQ(lpSourceState->mCommentsPtr->Add(lText.c_str()), S_OK);
+    for (const auto& lText : kJournal) ASSERT_EQ(lpSourceState->mChangeJournalCommentsPtr->Add(lText.c_str()), S_OK);
+
+    Wrapped* lpCopy = Make(c.mDestinationID);
+    State* lpState = StateOf(lpCopy);
+    // What the destination had of its own goes when the part is copied.
+    ASSERT_EQ(lpState->mCommentsPtr->Add(L"stale"), S_OK);
+    const std::vector<std::wstring> lOwnComments = TextsOf(lpState->mCommentsPtr);
+
+    ASSERT_EQ(lpCopy->PopulateObject(Internal(lpSource), c.mFlags), S_OK);
+
+    EXPECT_EQ(lpCopy->GetPropertyGroupValue()->GetBoundType() == QrvTypeProject, c.mProperties);
+    EXPECT_EQ(TextsOf(lpState->mCommentsPtr), c.mComments ? kComments : lOwnComments);
+    EXPECT_EQ(TextsOf(lpState->mChangeJournalCommentsPtr), c.mJournal ? kJournal : std::vector<std::wstring>());
+    // The source keeps its own.
+    EXPECT_EQ(TextsOf(lpSourceState->mCommentsPtr), kComments);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Members the destination already holds
+
+TEST_F(ObjectPopulateTest, PendingMemberOverwritesTheMemberWithItsIdOnlyWhenIdentitiesAreKept) {
+  struct Case {
+    const char* mName;
+    int mFlags;
+    EnumQRVPopulationStrategy mEmbedded;
+    bool mWithStrategist;
+    EnumQRVPopulationStrategy mAnswer;
+    bool mReused;
+  };
+  const Case kCases[] = {
+      {"embed identical", kAllParts, QrvPopulationEmbedIdentical, false, QrvPopulationReserved, true},
+      {"ask, answered embed identical", kAllParts, QrvPopulationAsk, true, QrvPopulationEmbedIdentical, true},
+      {"identical copy, default strategies", kAllParts | QrvSourceCopyIdentical, QrvPopulationReserved, false,
+       QrvPopulationReserved, true},
+      {"embed", kAllParts, QrvPopulationEmbed, false, QrvPopulationReserved, false},
+      {"ask, answered embed", kAllParts, QrvPopulationAsk, true, QrvPopulationEmbed, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    Wrapped* lpSource = MakeSource();
+    Wrapped* lpCopy = Make(2);
+    State* lpState = StateOf(lpCopy);
+    Wrapped* lpExisting = lpState->AddMember(kMemberID);
+    lpExisting->mValue = 1;
+
+    PopulationContextTypeStrategist lStrategist(nullptr, c.mAnswer, c.mAnswer);
+    PopulationContextFactory lFactory;
+    PopulationContext* lpContext = nullptr;
+    const EnumQRVPopulationStrategy lExternal =
+        c.mEmbedded == QrvPopulationReserved ? QrvPopulationReserved : QrvPopulationDoNotCopy;
+    ASSERT_EQ(lFactory.Make(lpCopy, Internal(lpSource), c.mFlags, POPULATION_CONTEXT_TREE, c.mEmbedded, lExternal,
+                            c.mWithStrategist ? &lStrategist : nullptr, lpContext),
+              S_OK);
+    // The copy of the container's definition refers to the source's member.
+    GUID lMapped = kMemberID;
+    int lQualities = QrvQualitiesEmbedded;
+    ASSERT_EQ(lpContext->MapReferenceID(lMapped, QrvTypeFilter, lQualities), S_OK);
+    ASSERT_TRUE(lpContext->HasEmbeddedToCopy());
+    ASSERT_EQ(lpState->mEmbeddedFolderPtr->hPopulateEmbedded(lpContext), S_OK);
+    EXPECT_FALSE(lpContext->HasEmbeddedToCopy());
+
+    if (c.mReused) {
+      EXPECT_EQ(lMapped, kMemberID);
+      ASSERT_EQ(lpState->MemberCount(), 1u);
+      EXPECT_EQ(lpState->Member(0), lpExisting);
+      EXPECT_EQ(lpExisting->mValue, 7);
+    } else {
+      EXPECT_NE(lMapped, kMemberID);
+      ASSERT_EQ(lpState->MemberCount(), 2u);
+      EXPECT_EQ(lpState->Member(0), lpExisting);
+      EXPECT_EQ(lpExisting->mValue, 1);
+      EXPECT_EQ(lpState->AnyMember(1)->getID(), lMapped);
+      EXPECT_EQ(TranslationsOf(NameOf(lpState->AnyMember(1))), (Translations{{1033, L"Inner"}}));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "COM/OleAuto.h"
 #include "LeanHolders/IQRVObjectReference.h"
+#include "QRVIncludes/ExtendedReferenceInterfaces.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "ReferenceObjectDouble.h"
 
@@ -352,6 +353,217 @@ TEST_F(ObjectReferencesTest, ReplaceDependentIsGone) {
   GUID lOld = RefID(2), lNew = RefID(3);
   EXPECT_EQ(Face()->ReplaceDependent(&lOld, &lNew, nullptr), E_NOTIMPL);
   EXPECT_EQ(Ids(), (std::vector<unsigned>{2, 3, kSelf, 4, 5}));
+}
+
+// ---------------------------------------------------------------------------
+// This object as an extended reference
+
+constexpr HRESULT kLostServer = static_cast<HRESULT>(0x8004115B);
+constexpr HRESULT kNameFailure = static_cast<HRESULT>(0x80041F01);
+
+// A stand-alone state half with a parent folder.
+class PathState : public ReferenceState {
+ public:
+  using ReferenceState::ReferenceState;
+  HRESULT get_ParentID(GUID* opID) override {
+    *opID = mParentID;
+    return S_OK;
+  }
+  GUID mParentID = GUID_NULL;
+};
+
+// An object whose names and primary locale answer what the test sets.
+class NamedObject : public ReferenceObject {
+ public:
+  using ReferenceObject::ReferenceObject;
+  using CQRVObjectInfo::get_MultilingualDescription;
+  using CQRVObjectInfo::get_MultilingualName;
+  HRESULT get_MultilingualName(ICQRVMultilingualString** oppName) override {
+    *oppName = nullptr;
+    return mNameResult;
+  }
+  HRESULT get_MultilingualDescription(ICQRVMultilingualString** oppDescription) override {
+    *oppDescription = nullptr;
+    return mDescriptionResult;
+  }
+  HRESULT get_PrimaryLocaleNS(int* opLocale) override {
+    *opLocale = 1033;
+    return mLocaleResult;
+  }
+  HRESULT mNameResult = S_OK;
+  HRESULT mDescriptionResult = S_OK;
+  HRESULT mLocaleResult = S_OK;
+};
+
+struct NamedFixtureObject {
+  PathState* mpState = nullptr;
+  CComObjectFirstClass<NamedObject>* mpObject = nullptr;
+  ICQRVObjectInfo* Face() const { return static_cast<ICQRVObjectInfo*>(mpObject); }
+};
+
+NamedFixtureObject MakeNamedObject(unsigned iID, EnumQRVObjectType iType, unsigned iParent,
+                                   CQRVObjectServer* ipServer) {
+  NamedFixtureObject lResult;
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  lResult.mpState = new (lpBuffer) PathState(lpBuffer, ipServer);
+  lResult.mpState->mProjectID = RefID(77);
+  lResult.mpState->mParentID = iParent != 0 ? RefID(iParent) : GUID_NULL;
+  CComObjectFirstClass<NamedObject>::CreateInstance(&lResult.mpObject, lResult.mpState);
+  lResult.mpObject->SetType(iType);
+  lResult.mpObject->LeanObjectInit();
+  lResult.mpObject->AddRef();
+  lResult.mpObject->SetID(RefID(iID));
+  lResult.mpObject->SetState(QrvStateDefnLoaded | QrvStatePersisted);
+  return lResult;
+}
+
+// Answers the folders it holds by id and records what it was asked.
+class FolderServer : public LocalObjectServer {
+ public:
+  HRESULT FindObject(GUID* ipID, EnumQRVObjectType iType, int iFlags, IQRVUserRuntime*, int, int,
+                     ICQRVObjectInfo** oppObject) override {
+    mAsked.push_back({ipID->Data1, iType, iFlags});
+    *oppObject = nullptr;
+    for (const NamedFixtureObject& lrFolder : mFolders) {
+      if (lrFolder.mpObject->getID() == *ipID) {
+        *oppObject = lrFolder.Face();
+        (*oppObject)->AddRef();
+        return S_OK;
+      }
+    }
+    return mMissingResult;
+  }
+  struct Asked {
+    unsigned mID;
+    EnumQRVObjectType mType;
+    int mFlags;
+    bool operator==(const Asked&) const = default;
+  };
+  std::vector<NamedFixtureObject> mFolders;
+  std::vector<Asked> mAsked;
+  HRESULT mMissingResult = E_FAIL;
+};
+
+class ExtendedReferenceTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const NamedFixtureObject& lrFolder : mServer.mFolders) EXPECT_EQ(lrFolder.Face()->Release(), 0u);
+  }
+  ModuleScope mModule;
+  FolderServer mServer;
+};
+
+TEST_F(ExtendedReferenceTest, CarriesTheObjectAndItsFolderPathFromTheRoot) {
+  mServer.mFolders = {MakeNamedObject(10, QrvTypeFolder, 0, &mServer), MakeNamedObject(11, QrvTypeFolder, 10, &mServer)};
+  NamedFixtureObject lObject = MakeNamedObject(kSelf, QrvTypeFilter, 11, &mServer);
+  lObject.mpObject->mSubType = 0x0301;
+
+  ICQRVExtendedReference* lpReference = nullptr;
+  ASSERT_EQ(lObject.Face()->get_ExtendedReference(VARIANT_TRUE, &lpReference), S_OK);
+  KCOMShared::CQRVReferenceKey lKey;
+  ASSERT_EQ(KCOMShared::AssignReference(lKey, lpReference), S_OK);
+  EXPECT_EQ(lKey.mID, RefID(kSelf));
+  EXPECT_EQ(lKey.mType, QrvTypeFilter);
+  EXPECT_EQ(lKey.mProjectID, RefID(77));
+  EXPECT_FALSE(lKey.IsEmbedded());
+  EnumQRVSubTypes lSubType = static_cast<EnumQRVSubTypes>(0);
+  EXPECT_EQ(lpReference->get_SubTypeNS(&lSubType), S_OK);
+  EXPECT_EQ(static_cast<int>(lSubType), 0x0301);
+  lpReference->Release();
+  // Folders are found by id as folders, with no parts asked, up to the root.
+  EXPECT_EQ(mServer.mAsked, (std::vector<FolderServer::Asked>{{11, QrvTypeFolder, 0}, {10, QrvTypeFolder, 0}}));
+
+  ICQRVExtendedReferences* lpPath = nullptr;
+  ASSERT_EQ(lObject.mpObject->hGetPathAsExtendedReferences(&lpPath), S_OK);
+  int lCount = 0;
+  EXPECT_EQ(lpPath->get_Count(&lCount), S_OK);
+  ASSERT_EQ(lCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    ICQRVExtendedReference* lpFolder = nullptr;
+    ASSERT_EQ(lpPath->get_Item(i, &lpFolder), S_OK);
+    GUID lID = GUID_NULL;
+    EXPECT_EQ(lpFolder->get_IDNS(&lID), S_OK);
+    EXPECT_EQ(lID, RefID(10 + i)) << "item " << i;  // the root first
+    lpFolder->Release();
+  }
+  ICQRVExtendedReference* lpNone = nullptr;
+  EXPECT_EQ(lpPath->get_Item(2, &lpNone), E_INVALIDARG);
+  lpPath->Release();
+
+  // The public face asks for the path and hands out its own interface.
+  IQRVExtendedReference* lpPublic = nullptr;
+  ASSERT_EQ(static_cast<IQRVObjectInfo*>(lObject.mpObject)->get_ExtendedReference(&lpPublic), S_OK);
+  ASSERT_NE(lpPublic, nullptr);
+  lpPublic->Release();
+  EXPECT_EQ(lObject.Face()->Release(), 0u);
+}
+
+TEST_F(ExtendedReferenceTest, FailuresArePassedOnAndNothingIsAnswered) {
+  struct Case {
+    const char* mName;
+    HRESULT NamedObject::*mpResult;
+    bool mWithSource;
+    unsigned mParent;
+    HRESULT mExpected;
+  };
+  const Case lCases[] = {
+      {"name", &NamedObject::mNameResult, true, 0, kNameFailure},
+      {"description", &NamedObject::mDescriptionResult, true, 0, kNameFailure},
+      {"primary locale", &NamedObject::mLocaleResult, true, 0, kNameFailure},
+      {"folder not found", nullptr, true, 12, E_FAIL},
+      {"no source for the path", nullptr, false, 12, kLostServer},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    NamedFixtureObject lObject = MakeNamedObject(kSelf, QrvTypeFilter, lCase.mParent,
+                                                 lCase.mWithSource ? &mServer : nullptr);
+    if (lCase.mpResult != nullptr) lObject.mpObject->*lCase.mpResult = kNameFailure;
+    ICQRVExtendedReference* lpReference = reinterpret_cast<ICQRVExtendedReference*>(&lObject);
+    EXPECT_EQ(lObject.Face()->get_ExtendedReference(VARIANT_TRUE, &lpReference), lCase.mExpected);
+    EXPECT_EQ(lpReference, nullptr);
+    IQRVExtendedReference* lpPublic = reinterpret_cast<IQRVExtendedReference*>(&lObject);
+    EXPECT_EQ(static_cast<IQRVObjectInfo*>(lObject.mpObject)->get_ExtendedReference(&lpPublic), lCase.mExpected);
+    EXPECT_EQ(lpPublic, nullptr);
+    EXPECT_EQ(lObject.Face()->Release(), 0u);
+  }
+  SetErrorInfo(0, nullptr);
+}
+
+TEST_F(ExtendedReferenceTest, PathlessRequestsAndBadArguments) {
+  // Without the path switch the source is never asked, even with a parent.
+  NamedFixtureObject lObject = MakeNamedObject(kSelf, QrvTypeFilter, 12, nullptr);
+  ICQRVExtendedReference* lpReference = nullptr;
+  ASSERT_EQ(lObject.Face()->get_ExtendedReference(VARIANT_FALSE, &lpReference), S_OK);
+  lpReference->Release();
+  EXPECT_EQ(lObject.Face()->get_ExtendedReference(VARIANT_TRUE, nullptr), E_POINTER);
+  EXPECT_EQ(static_cast<IQRVObjectInfo*>(lObject.mpObject)->get_ExtendedReference(nullptr), E_POINTER);
+  EXPECT_EQ(lObject.mpObject->hGetPathAsExtendedReferences(nullptr), E_POINTER);
+
+  // An object in the root has an empty path; an embedded object has none.
+  NamedFixtureObject lRooted = MakeNamedObject(3, QrvTypeFilter, 0, nullptr);
+  ICQRVExtendedReferences* lpPath = nullptr;
+  ASSERT_EQ(lRooted.mpObject->hGetPathAsExtendedReferences(&lpPath), S_OK);
+  int lCount = -1;
+  EXPECT_EQ(lpPath->get_Count(&lCount), S_OK);
+  EXPECT_EQ(lCount, 0);
+  lpPath->Release();
+  lRooted.mpObject->SetState(lRooted.mpObject->GetState() | QrvStateEmbedded);
+  lpPath = reinterpret_cast<ICQRVExtendedReferences*>(&lCount);
+  EXPECT_EQ(lRooted.mpObject->hGetPathAsExtendedReferences(&lpPath), E_INVALIDARG);
+  EXPECT_EQ(lpPath, nullptr);
+  lRooted.mpObject->SetState(lRooted.mpObject->GetState() & ~QrvStateEmbedded);
+  EXPECT_EQ(lRooted.Face()->Release(), 0u);
+  EXPECT_EQ(lObject.Face()->Release(), 0u);
+}
+
+TEST_F(ExtendedReferenceTest, AFolderChainThatComesBackOnItselfFails) {
+  mServer.mFolders = {MakeNamedObject(10, QrvTypeFolder, 11, &mServer), MakeNamedObject(11, QrvTypeFolder, 10, &mServer)};
+  NamedFixtureObject lObject = MakeNamedObject(kSelf, QrvTypeFilter, 11, &mServer);
+  ICQRVExtendedReferences* lpPath = nullptr;
+  EXPECT_EQ(lObject.mpObject->hGetPathAsExtendedReferences(&lpPath), E_UNEXPECTED);
+  EXPECT_EQ(lpPath, nullptr);
+  EXPECT_EQ(mServer.mAsked.size(), 2u);
+  EXPECT_EQ(lObject.Face()->Release(), 0u);
 }
 
 }  // namespace
