@@ -475,6 +475,11 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   // each as an extended reference without a path.
   HRESULT hGetPathAsExtendedReferences(class ICQRVExtendedReferences** oppPath);
 
+  // ---- primary locale after a copy
+  // Carries translations from the primary locale of the object copied from
+  // to this object's.
+  HRESULT hMigratePrimaryLocaleTranslation(ICQRVObjectInfo* ipSource);
+
   // ---- services the field holders use
   // Populates the definition from the source through the context; the types
   // that can be copied answer it.

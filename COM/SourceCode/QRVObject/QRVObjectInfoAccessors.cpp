@@ -37,7 +37,6 @@ HRESULT CQRVObjectInfo::IterateMultilingualStrings(IQRVVisitMultilingualString*,
 HRESULT CQRVObjectInfo::get_MultilingualString(BSTR, IQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::WriteToVisitor(ICQRVGenericsVisitor*, EnumQRVSourceFlags) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualString(wchar_t*, ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MigrateTranslations(int, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_DescriptionNS(BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_DescriptionString(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_NameNS(BSTR*) { return E_NOTIMPL; }
@@ -52,7 +51,6 @@ HRESULT CQRVObjectInfo::SaveToStream2(ICQRVWriteBlockStream*, int, int, IQRVUser
 HRESULT CQRVObjectInfo::LoadFromStream2(ICQRVReadBlockStream*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualName(ICQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualDescription(ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_PrimaryLocaleNS(int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::put_PrimaryLocaleNS(int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_EffectiveLocale(IQRVUserRuntime*, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MapToSupportedLocale(int, int*) { return E_NOTIMPL; }

@@ -811,6 +811,7 @@ HRESULT CQRVObjectNormal::get_PrimaryLocaleNV(int* opLocale) {
 
 HRESULT CQRVObjectNormal::put_PrimaryLocaleNV(int iLocale) {
   mPrimaryLocale = iLocale;
+  MakeDirty(QrvStateDirty);
   return S_OK;
 }
 

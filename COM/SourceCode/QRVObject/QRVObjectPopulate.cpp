@@ -140,6 +140,8 @@ HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRV
 
   hr = PopulateCImpl(ipSource, lFlags, lSourceState, iEmbedded, iExternal, ipStrategist);
   if (FAILED(hr)) return hr;
+  hr = hMigratePrimaryLocaleTranslation(ipSource);
+  if (FAILED(hr)) return hr;
 
   if (IsIdentical(lFlags)) {
     GUID lSourceID = GUID_NULL;
@@ -223,8 +225,10 @@ HRESULT CQRVObjectInfo::hPopulateImpl(ICQRVObjectInfo* ipSource, int iCopyFlags,
   if ((lParts & QrvSourceBrowser) != 0 && (lSourceState & QrvStateBrowserLoaded) != 0) {
     mMultilingualName.Populate(this, lpSource->mMultilingualName);
     mMultilingualDescription.Populate(this, lpSource->mMultilingualDescription);
-    // The primary-locale migration comes with the translation maintenance.
-    (void)iPrimaryTranslation;
+    if (iPrimaryTranslation) {
+      const HRESULT lMigrated = hMigratePrimaryLocaleTranslation(ipSource);
+      if (FAILED(lMigrated)) return lMigrated;
+    }
   }
 
   if ((lParts & QrvSourceProperties) != 0 && (lSourceState & QrvStatePropertiesLoaded) != 0 &&
