@@ -13,6 +13,8 @@ std::unique_ptr<Node> Node::Create(NodeType iType, SemanticTag iTag) {
     case NODE_STRING: return std::make_unique<String>(iTag);
     case NODE_DOUBLE: return std::make_unique<Double>(iTag);
     case NODE_BOOLEAN: return std::make_unique<Boolean>(iTag);
+    case NODE_INTEGER_SET: return std::make_unique<IntegerSet>(iTag);
+    case NODE_STRING_SET: return std::make_unique<StringSet>(iTag);
     case NODE_VECTOR:
     case NODE_MAP: return std::make_unique<Map>(iType, iTag);
     default: return nullptr;

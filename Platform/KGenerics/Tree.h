@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "COM/ComBase.h"
@@ -20,6 +21,8 @@ enum NodeType : int {
   NODE_BOOLEAN = 5,
   NODE_VECTOR = 6,
   NODE_MAP = 7,
+  NODE_INTEGER_SET = 8,
+  NODE_STRING_SET = 9,
 };
 
 class Node {
@@ -91,6 +94,27 @@ class String : public Node {
  private:
   std::wstring mValue;
   bool mHasValue = false;
+};
+
+// Leaves holding a whole ordered set of integers or strings.
+class IntegerSet : public Node {
+ public:
+  explicit IntegerSet(SemanticTag iTag = TAG_RESERVED) : Node(NODE_INTEGER_SET, iTag) {}
+  const std::set<int>& Get() const { return mValue; }
+  void Set(std::set<int> iValue) { mValue = std::move(iValue); }
+
+ private:
+  std::set<int> mValue;
+};
+
+class StringSet : public Node {
+ public:
+  explicit StringSet(SemanticTag iTag = TAG_RESERVED) : Node(NODE_STRING_SET, iTag) {}
+  const std::set<std::wstring>& Get() const { return mValue; }
+  void Set(std::set<std::wstring> iValue) { mValue = std::move(iValue); }
+
+ private:
+  std::set<std::wstring> mValue;
 };
 
 }  // namespace KGenerics

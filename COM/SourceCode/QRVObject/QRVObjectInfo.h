@@ -11,6 +11,7 @@
 #include "KBase/Allocator.h"
 #include "KHolder/Context.h"
 #include "LeanHolders/LeanMultilingualString.h"
+#include "LeanHolders/LeanReferenceHolders.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
@@ -41,15 +42,6 @@ class Node;
 enum EnumQRVPromptOperation : int;
 enum EnumQRVXMLFlags : int;
 
-// The object an object was created from: its id, type and container.
-struct LeanExternalEmbeddedReference {
-  GUID mID = GUID_NULL;
-  EnumQRVObjectType mType = QrvTypeReserved;
-  // How the reference is held (EnumQRVQualities).
-  int mQualities = 0;
-  GUID mContainerID = GUID_NULL;
-  EnumQRVObjectType mContainerType = QrvTypeReserved;
-};
 
 class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo9, &LIBID_QRVCOMMasterLib>,
                        public CComObjectRootEx_NoLock<CComMultiThreadModel>,
