@@ -100,6 +100,22 @@ const char kRegistryText[] =
     "@=default\n"
     "Name=x=y\n";
 
+// Reader 0 of fuzz_variant, then a two-dimensional variant array holding an
+// integer, a text, a zero-based double array and a byte array with bounds 5..6.
+std::vector<uint8_t> hVariantStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << static_cast<unsigned short>(0x200C) << 0 << 1 << 0 << 1;
+  lStream << static_cast<unsigned short>(3) << 7;
+  lStream << static_cast<unsigned short>(8) << L"text";
+  lStream << static_cast<unsigned short>(0x2005) << 1 << 0.5 << -2.0;
+  lStream << static_cast<unsigned short>(0x2011) << 5 << 6;
+  const unsigned char lBytes[2] = {0x10, 0xE9};
+  lStream.WriteRaw(lBytes, 2);
+  std::vector<uint8_t> lOut = lStream.TakeBytes();
+  lOut.insert(lOut.begin(), 0);
+  return lOut;
+}
+
 }  // namespace
 
 int main(int iArgc, char** ipArgv) {
@@ -111,12 +127,14 @@ int main(int iArgc, char** ipArgv) {
   const std::vector<uint8_t> lObject = hObjectStream();
   const std::vector<uint8_t> lSimple = hSimpleStream();
   const std::vector<uint8_t> lDependents = hDependentsStream();
+  const std::vector<uint8_t> lVariant = hVariantStream();
   const bool lOk = hSave(lDir + "/fuzz_blockstream/object.bin", lObject.data(), lObject.size()) &&
                    hSave(lDir + "/fuzz_blockstream/collection.bin", lSimple.data(), lSimple.size()) &&
                    hMessage(lDir + "/fuzz_message_unpacker/one_entry.bin", false) &&
                    hMessage(lDir + "/fuzz_message_unpacker/two_entries.bin", true) &&
                    hSave(lDir + "/fuzz_registry_file/registry.txt", kRegistryText, sizeof(kRegistryText) - 1) &&
-                   hSave(lDir + "/fuzz_dependents/two_dependents.bin", lDependents.data(), lDependents.size());
+                   hSave(lDir + "/fuzz_dependents/two_dependents.bin", lDependents.data(), lDependents.size()) &&
+                   hSave(lDir + "/fuzz_variant/array.bin", lVariant.data(), lVariant.size());
   if (!lOk) std::fprintf(stderr, "fuzz_seeds: could not write the seeds under %s\n", lDir.c_str());
   return lOk ? 0 : 1;
 }

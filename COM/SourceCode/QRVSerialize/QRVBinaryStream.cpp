@@ -284,9 +284,32 @@ void hSizeVariant(CQRVSizeArchive& irSize, unsigned int& iorSize, const VARIANT&
       irSize.SizeItems(0, 0, 0, 1, 0);
       irSize.SizeString(static_cast<const wchar_t*>(irValue.bstrVal));
       return;
+    case VT_I8:
+      // The type, then the 64-bit value as two long words.
+      irSize.SizeItems(0, 0, 0, 3, 0);
+      return;
     case VT_ARRAY | VT_UI1:
       iorSize += 4 * QRVSerialize::SizeBinaryVariantAsString(irValue) + 112;
       return;
+    case VT_ARRAY | VT_VARIANT: {
+      // The writer takes two-dimensional arrays only: the type, four bounds,
+      // then each element as a variant of its own.
+      SAFEARRAY* lpArray = irValue.parray;
+      if (lpArray != nullptr && SafeArrayGetDim(lpArray) == 2) {
+        irSize.SizeItems(0, 0, 0, 5, 0);
+        const unsigned long long lCount =
+            static_cast<unsigned long long>(lpArray->rgsabound[0].cElements) * lpArray->rgsabound[1].cElements;
+        void* lpData = nullptr;
+        if (lCount > 0 && SUCCEEDED(SafeArrayAccessData(lpArray, &lpData))) {
+          const VARIANT* lpElements = static_cast<const VARIANT*>(lpData);
+          for (unsigned long long i = 0; i < lCount; ++i) irSize.SizeVariant(lpElements[i]);
+          SafeArrayUnaccessData(lpArray);
+        }
+        return;
+      }
+      hReport(QRVCOM_E_INTERNAL_ERROR, "QRVCOM_E_INTERNAL_ERROR", "ReadTextStream: unsupported variant type");
+      return;
+    }
     default:
       hReport(QRVCOM_E_INTERNAL_ERROR, "QRVCOM_E_INTERNAL_ERROR", "ReadTextStream: unsupported variant type");
       return;
