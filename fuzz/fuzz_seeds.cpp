@@ -21,6 +21,10 @@ bool hSave(const std::string& irPath, const void* ipData, std::size_t iSize) {
   return std::fclose(lpFile) == 0 && lOk;
 }
 
+bool hSaveAll(const std::string& irPath, const std::vector<uint8_t>& irBytes) {
+  return hSave(irPath, irBytes.data(), irBytes.size());
+}
+
 // An object-shaped stream: header block, named items, nested collection.
 std::vector<uint8_t> hObjectStream() {
   const GUID lGuid = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -116,6 +120,69 @@ std::vector<uint8_t> hVariantStream() {
   return lOut;
 }
 
+// A block-form seed: the selector byte of its fuzz target, then the stream.
+std::vector<uint8_t> hSelected(uint8_t iSelector, KSerialization::WriteBlockStream& irStream) {
+  std::vector<uint8_t> lOut = irStream.TakeBytes();
+  lOut.insert(lOut.begin(), iSelector);
+  return lOut;
+}
+
+// fuzz_reference_holders: a LeanReference (id, type byte, qualities) and a
+// LeanExternalEmbeddedReference (id, type byte, container id, container type
+// byte, qualities), as their Write lays them out.
+std::vector<uint8_t> hReferenceStream() {
+  const GUID lID = {0x00000014, 0, 0, {0, 0, 0, 0, 0, 0, 0, 20}};
+  KSerialization::WriteBlockStream lStream;
+  lStream << lID;
+  lStream.WriteByte(1);
+  lStream << 0x4002;
+  return hSelected(0, lStream);
+}
+
+std::vector<uint8_t> hExternalReferenceStream() {
+  const GUID lID = {0x0000000C, 0, 0, {0, 0, 0, 0, 0, 0, 0, 12}};
+  const GUID lContainer = {0x00000003, 0, 0, {0, 0, 0, 0, 0, 0, 0, 3}};
+  KSerialization::WriteBlockStream lStream;
+  lStream << lID;
+  lStream.WriteByte(4);
+  lStream << lContainer;
+  lStream.WriteByte(3);
+  lStream << 6;
+  return hSelected(1, lStream);
+}
+
+// The light XML of both references under one root, as WriteXML makes it.
+const char kReferenceXML[] =
+    "\x02<mi><r did=\"00000014000000000000000000000014\" tp=\"1\" ql=\"16386\"/>"
+    "<e did=\"0000000C00000000000000000000000C\" tp=\"4\" ctid=\"00000003000000000000000000000003\" "
+    "cttp=\"3\" ql=\"6\"/></mi>";
+
+// fuzz_map_set_holders: the selector's low two bits pick the holder, bit 4
+// a memory buffer; the streams are the holders' Write layouts.
+std::vector<uint8_t> hIntegerMapStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2 << -1 << 10 << 3 << 30;
+  return hSelected(0, lStream);
+}
+
+std::vector<uint8_t> hStrIntMapStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2 << L"alpha" << 1 << L"b\u00e9ta" << 2;
+  return hSelected(1 | 4, lStream);
+}
+
+std::vector<uint8_t> hStringSetStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 3 << L"" << L"one" << L"two";
+  return hSelected(2, lStream);
+}
+
+std::vector<uint8_t> hIntegerSetStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 3 << -5 << 0 << 7;
+  return hSelected(3 | 4, lStream);
+}
+
 }  // namespace
 
 int main(int iArgc, char** ipArgv) {
@@ -134,7 +201,14 @@ int main(int iArgc, char** ipArgv) {
                    hMessage(lDir + "/fuzz_message_unpacker/two_entries.bin", true) &&
                    hSave(lDir + "/fuzz_registry_file/registry.txt", kRegistryText, sizeof(kRegistryText) - 1) &&
                    hSave(lDir + "/fuzz_dependents/two_dependents.bin", lDependents.data(), lDependents.size()) &&
-                   hSave(lDir + "/fuzz_variant/array.bin", lVariant.data(), lVariant.size());
+                   hSave(lDir + "/fuzz_variant/array.bin", lVariant.data(), lVariant.size()) &&
+                   hSaveAll(lDir + "/fuzz_reference_holders/reference.bin", hReferenceStream()) &&
+                   hSaveAll(lDir + "/fuzz_reference_holders/external.bin", hExternalReferenceStream()) &&
+                   hSave(lDir + "/fuzz_reference_holders/references.xml", kReferenceXML, sizeof(kReferenceXML) - 1) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/integer_map.bin", hIntegerMapStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/string_integer_map.bin", hStrIntMapStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/string_set.bin", hStringSetStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/integer_set.bin", hIntegerSetStream());
   if (!lOk) std::fprintf(stderr, "fuzz_seeds: could not write the seeds under %s\n", lDir.c_str());
   return lOk ? 0 : 1;
 }

@@ -8,10 +8,12 @@
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
 #include "KBase/Buffer.h"
+#include "KHolder/Context.h"
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/LeanVariant.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVObject/QRVGovernor.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
@@ -23,6 +25,21 @@ KBase::Buffer* hBufferOf(CQRVGovernor* ipGovernor) { return ipGovernor != nullpt
 const wchar_t kTagEntry[] = L"e";
 const wchar_t kAttKey[] = L"k";
 const wchar_t kTagValue[] = L"v";
+constexpr int kRightRead = 4;
+constexpr int kRightWrite = 8;
+
+HRESULT hChecks(KHolder::Context* ipContext, int iRight, bool iCheckAccess) {
+  if (ipContext == nullptr) return S_OK;
+  if (iCheckAccess) {
+    const HRESULT hr = ipContext->HolderContextCheckAccess(iRight, true, true);
+    if (FAILED(hr)) return hr;
+  }
+  return ipContext->HolderContextChecks(QrvSourceDefn);
+}
+
+void hMakeDirty(KHolder::Context* ipContext) {
+  if (ipContext != nullptr) ipContext->HolderContextMakeDirty(QrvStateDirty);
+}
 
 }  // namespace
 
@@ -276,4 +293,82 @@ void LeanVariantMap::WriteJSON(KBase::String& ioOut, CQRVUserRuntime* ipRuntime,
     ioOut += L'}';
   }
   ioOut += L']';
+}
+
+namespace {
+
+HRESULT hCheckedAdd(LeanVariantMap& irMap, KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey,
+             VARIANT* ipValue, bool iCheckAccess) {
+  const HRESULT hr = hChecks(ipContext, kRightWrite, iCheckAccess);
+  if (FAILED(hr)) return hr;
+  irMap.Insert(ipGovernor, iKey, ipValue);
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
+HRESULT hItem(const LeanVariantMap& irMap, KHolder::Context* ipContext, int iKey, VARIANT* opValue,
+              bool iCheckAccess) {
+  if (opValue == nullptr) return E_POINTER;
+  VariantInit(opValue);
+  HRESULT hr = hChecks(ipContext, kRightRead, iCheckAccess);
+  if (FAILED(hr)) return hr;
+  if (!irMap.Exists(iKey)) return S_FALSE;
+  return irMap.GetItem(iKey, opValue);
+}
+
+HRESULT hItemByIndex(const LeanVariantMap& irMap, KHolder::Context* ipContext, int iIndex, int* opKey,
+                     VARIANT* opValue, bool iCheckAccess) {
+  if (opKey == nullptr && opValue == nullptr) return E_POINTER;
+  if (opKey != nullptr) *opKey = -1;
+  if (opValue != nullptr) VariantInit(opValue);
+  HRESULT hr = hChecks(ipContext, kRightRead, iCheckAccess);
+  if (FAILED(hr)) return hr;
+  if (iIndex < 1 || iIndex > irMap.size()) return DISP_E_BADINDEX;
+  const int lKey = irMap.GetKey(iIndex);
+  if (opValue != nullptr && FAILED(hr = irMap.GetItem(lKey, opValue))) return hr;
+  if (opKey != nullptr) *opKey = lKey;
+  return S_OK;
+}
+
+HRESULT hCheckedRemove(LeanVariantMap& irMap, KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey,
+                bool iCheckAccess) {
+  const HRESULT hr = hChecks(ipContext, kRightWrite, iCheckAccess);
+  if (FAILED(hr)) return hr;
+  if (!irMap.Remove(iKey, hBufferOf(ipGovernor))) return S_FALSE;
+  hMakeDirty(ipContext);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT LeanVariantMap::Add(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey, VARIANT* ipValue) {
+  return hCheckedAdd(*this, ipContext, ipGovernor, iKey, ipValue, true);
+}
+HRESULT LeanVariantMap::AddNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey, VARIANT* ipValue) {
+  return hCheckedAdd(*this, ipContext, ipGovernor, iKey, ipValue, false);
+}
+HRESULT LeanVariantMap::Item(KHolder::Context* ipContext, int iKey, VARIANT* opValue) const {
+  return hItem(*this, ipContext, iKey, opValue, true);
+}
+HRESULT LeanVariantMap::ItemNS(KHolder::Context* ipContext, int iKey, VARIANT* opValue) const {
+  return hItem(*this, ipContext, iKey, opValue, false);
+}
+HRESULT LeanVariantMap::ItemByIndex(KHolder::Context* ipContext, int iIndex, int* opKey, VARIANT* opValue) const {
+  return hItemByIndex(*this, ipContext, iIndex, opKey, opValue, true);
+}
+HRESULT LeanVariantMap::ItemByIndexNS(KHolder::Context* ipContext, int iIndex, int* opKey, VARIANT* opValue) const {
+  return hItemByIndex(*this, ipContext, iIndex, opKey, opValue, false);
+}
+HRESULT LeanVariantMap::Remove(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey) {
+  return hCheckedRemove(*this, ipContext, ipGovernor, iKey, true);
+}
+HRESULT LeanVariantMap::RemoveNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey) {
+  return hCheckedRemove(*this, ipContext, ipGovernor, iKey, false);
+}
+HRESULT LeanVariantMap::ClearNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor) {
+  const HRESULT hr = hChecks(ipContext, kRightWrite, false);
+  if (FAILED(hr)) return hr;
+  Clear(hBufferOf(ipGovernor));
+  hMakeDirty(ipContext);
+  return S_OK;
 }

@@ -12,6 +12,9 @@
 namespace KBase {
 class Buffer;
 }
+namespace KHolder {
+class Context;
+}
 namespace KSerialization {
 class WriteBlockStream;
 class ReadBlockStream;
@@ -61,6 +64,23 @@ class LeanVariantMap {
                   CQRVUserRuntime* ipRuntime, EnumQRVXMLFlags iFlags, const wchar_t* ipTag);
   void WriteJSON(KBase::String& ioOut, CQRVUserRuntime* ipRuntime, EnumQRVXMLFlags iFlags, const wchar_t* ipName,
                  bool iFirst) const;
+
+  // Accessors for clients: the plain forms check the caller's rights (read 4,
+  // write 8), the NS twins only the definition state. A change marks the
+  // owner dirty. The governor gives the buffer and makes time values.
+  HRESULT Add(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey, VARIANT* ipValue);
+  HRESULT AddNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey, VARIANT* ipValue);
+  // A missing key answers S_FALSE with an empty value.
+  HRESULT Item(KHolder::Context* ipContext, int iKey, VARIANT* opValue) const;
+  HRESULT ItemNS(KHolder::Context* ipContext, int iKey, VARIANT* opValue) const;
+  // The iIndex-th entry (from 1) in key order; outside 1..size() answers
+  // DISP_E_BADINDEX. Either out-pointer may be null, not both.
+  HRESULT ItemByIndex(KHolder::Context* ipContext, int iIndex, int* opKey, VARIANT* opValue) const;
+  HRESULT ItemByIndexNS(KHolder::Context* ipContext, int iIndex, int* opKey, VARIANT* opValue) const;
+  // A missing key answers S_FALSE and marks nothing.
+  HRESULT Remove(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey);
+  HRESULT RemoveNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor, int iKey);
+  HRESULT ClearNS(KHolder::Context* ipContext, CQRVGovernor* ipGovernor);
 
   Map mMap;
 

@@ -706,3 +706,117 @@ TEST_F(XMLContextTest, LeanVariantMapRoundTripsThroughXML) {
   EXPECT_EQ(E_ZKT_XML_SYNTAX_ERROR, lBack.ReadXML(&lGovernor, mContext, mNode, nullptr, kXMLFlags, L"m"));
   EXPECT_EQ(2, lBack.size());
 }
+
+TEST(LeanVariantMap, AccessorsCheckRightsMarkDirtyAndAnswerByKeyAndPosition) {
+  struct Case {
+    const char* mName;
+    bool mNS;
+    int mRefused;
+  };
+  const Case lCases[] = {{"checked", false, 0}, {"NS", true, 0}, {"NS ignores refused rights", true, 4 | 8}};
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    for (bool lBuffer : {false, true}) {
+      BufferGovernor lBufferGovernor;
+      Fakes::FakeGovernor lHeapGovernor;
+      CQRVGovernor* lpGovernor = lBuffer ? static_cast<CQRVGovernor*>(&lBufferGovernor) : &lHeapGovernor;
+      Fakes::FakeContext lContext(nullptr);
+      lContext.mRefusedRights = c.mRefused;
+      LeanVariantMap lMap(lpGovernor->GetBuffer());
+      auto lAdd = [&](int iKey, VARIANT* ipValue) {
+        return c.mNS ? lMap.AddNS(&lContext, lpGovernor, iKey, ipValue) : lMap.Add(&lContext, lpGovernor, iKey, ipValue);
+      };
+      auto lItem = [&](int iKey, VARIANT* op) { return c.mNS ? lMap.ItemNS(&lContext, iKey, op) : lMap.Item(&lContext, iKey, op); };
+      auto lAt = [&](int i, int* opKey, VARIANT* op) {
+        return c.mNS ? lMap.ItemByIndexNS(&lContext, i, opKey, op) : lMap.ItemByIndex(&lContext, i, opKey, op);
+      };
+      auto lRemove = [&](int iKey) {
+        return c.mNS ? lMap.RemoveNS(&lContext, lpGovernor, iKey) : lMap.Remove(&lContext, lpGovernor, iKey);
+      };
+
+      CComVariant lText(L"ten"), lSeven(7);
+      ASSERT_EQ(S_OK, lAdd(10, &lText));
+      ASSERT_EQ(S_OK, lAdd(-2, &lSeven));
+      EXPECT_EQ(QrvStateDirty, lContext.mDirtyBits);
+      EXPECT_EQ(c.mNS ? 0 : 8, lContext.mRightsAsked);
+
+      CComVariant lOut;
+      ASSERT_EQ(S_OK, lItem(10, &lOut));
+      EXPECT_EQ(VT_BSTR, lOut.vt);
+      EXPECT_STREQ(L"ten", lOut.bstrVal);
+      CComVariant lMissing(3);
+      EXPECT_EQ(S_FALSE, lItem(5, &lMissing));
+      EXPECT_EQ(VT_EMPTY, lMissing.vt);
+      EXPECT_EQ(E_POINTER, lItem(10, nullptr));
+
+      // Positions follow the key order, not the order of insertion.
+      int lKey = 0;
+      CComVariant lFirst;
+      ASSERT_EQ(S_OK, lAt(1, &lKey, &lFirst));
+      EXPECT_EQ(-2, lKey);
+      EXPECT_EQ(7, lFirst.lVal);
+      ASSERT_EQ(S_OK, lAt(2, &lKey, nullptr));
+      EXPECT_EQ(10, lKey);
+      for (int lBad : {0, 3, -1}) {
+        CComVariant lNone(1);
+        EXPECT_EQ(DISP_E_BADINDEX, lAt(lBad, &lKey, &lNone)) << lBad;
+        EXPECT_EQ(-1, lKey);
+        EXPECT_EQ(VT_EMPTY, lNone.vt);
+      }
+      EXPECT_EQ(E_POINTER, lAt(1, nullptr, nullptr));
+      EXPECT_EQ(c.mNS ? 0 : (4 | 8), lContext.mRightsAsked);
+
+      lContext.mDirtyBits = 0;
+      EXPECT_EQ(S_FALSE, lRemove(99));
+      EXPECT_EQ(0, lContext.mDirtyBits);
+      ASSERT_EQ(S_OK, lRemove(10));
+      EXPECT_EQ(QrvStateDirty, lContext.mDirtyBits);
+      EXPECT_FALSE(lMap.Exists(10));
+
+      lContext.mDirtyBits = 0;
+      ASSERT_EQ(S_OK, lMap.ClearNS(&lContext, lpGovernor));
+      EXPECT_EQ(0, lMap.size());
+      EXPECT_EQ(QrvStateDirty, lContext.mDirtyBits);
+    }
+  }
+}
+
+TEST(LeanVariantMap, RefusedAccessOrStateChangesAndAnswersNothing) {
+  struct Case {
+    const char* mName;
+    int mRefused;
+    HRESULT mChecks;
+    bool mNS;
+  };
+  const HRESULT kDeleted = static_cast<HRESULT>(0x80041008);
+  const Case lCases[] = {{"no read or write right", 4 | 8, S_OK, false},
+                         {"deleted object", 0, kDeleted, false},
+                         {"deleted object, NS", 0, kDeleted, true}};
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    Fakes::FakeGovernor lGovernor;
+    LeanVariantMap lMap(nullptr);
+    CComVariant lOne(1), lTwo(2);
+    lMap.Insert(&lGovernor, 1, &lOne);
+    Fakes::FakeContext lContext(nullptr);
+    lContext.mRefusedRights = c.mRefused;
+    lContext.mChecksResult = c.mChecks;
+    const HRESULT lExpected = c.mRefused ? E_ACCESSDENIED : c.mChecks;
+    EXPECT_EQ(lExpected, c.mNS ? lMap.AddNS(&lContext, &lGovernor, 1, &lTwo) : lMap.Add(&lContext, &lGovernor, 1, &lTwo));
+    EXPECT_EQ(lExpected, c.mNS ? lMap.RemoveNS(&lContext, &lGovernor, 1) : lMap.Remove(&lContext, &lGovernor, 1));
+    CComVariant lOut(9);
+    EXPECT_EQ(lExpected, c.mNS ? lMap.ItemNS(&lContext, 1, &lOut) : lMap.Item(&lContext, 1, &lOut));
+    EXPECT_EQ(VT_EMPTY, lOut.vt);
+    int lKey = 0;
+    EXPECT_EQ(lExpected, c.mNS ? lMap.ItemByIndexNS(&lContext, 1, &lKey, nullptr)
+                               : lMap.ItemByIndex(&lContext, 1, &lKey, nullptr));
+    if (c.mNS) {
+      EXPECT_EQ(c.mChecks, lMap.ClearNS(&lContext, &lGovernor));
+    }
+    EXPECT_EQ(0, lContext.mDirtyBits);
+    ASSERT_EQ(1, lMap.size());
+    CComVariant lKept;
+    ASSERT_EQ(S_OK, lMap.GetItem(1, &lKept));
+    EXPECT_EQ(1, lKept.lVal);
+  }
+}

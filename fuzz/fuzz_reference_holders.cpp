@@ -1,0 +1,63 @@
+// Arbitrary bytes read by the readers of the stand-alone and embedded
+// reference holders. The first byte picks the form: the block stream of
+// LeanReference or LeanExternalEmbeddedReference (the rest is the stream), or
+// light XML (the rest is a document whose root holds the elements "r" and "e"
+// read by the two XML readers). Only the stream's exception may come out of a
+// block read; XML reads answer their failures.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "COM/Atl.h"
+#include "KSerialization/BlockStream.h"
+#include "LeanHolders/LeanReferenceHolders.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/QRVIds.h"
+#include "XMLDOM/XMLDOM.h"
+
+namespace {
+
+// The block readers take their governing object only to match the holder
+// protocol; they read without it.
+template <class Holder>
+void hReadBlock(const uint8_t* ipData, size_t iSize) {
+  KSerialization::ReadBlockStream lStream(ipData, iSize);
+  Holder lHolder;
+  try {
+    lHolder.Read(nullptr, lStream, 0);
+  } catch (const KSerialization::ReadStreamException&) {
+  }
+}
+
+void hReadXML(const uint8_t* ipData, size_t iSize) {
+  static const bool kRegistered = SUCCEEDED(XMLContext::RegisterClassObjects());
+  if (!kRegistered) return;
+  CComPtr<ICQRVXMLContext> lContext;
+  if (FAILED(CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
+                              reinterpret_cast<void**>(&lContext))) ||
+      !lContext)
+    return;
+  CComPtr<MSXML20::IXMLDOMDocument2> lDocument;
+  if (FAILED(XMLDOM::CreateDocument(&lDocument)) || !lDocument) return;
+  VARIANT_BOOL lLoaded = VARIANT_FALSE;
+  if (FAILED(lDocument->loadUTF8(reinterpret_cast<const char*>(ipData), iSize, &lLoaded)) || !lLoaded) return;
+  if (FAILED(lContext->put_Document(lDocument))) return;
+  CComPtr<MSXML20::IXMLDOMElement> lRoot;
+  if (FAILED(lDocument->get_documentElement(&lRoot)) || !lRoot) return;
+  LeanReference lReference;
+  lReference.ReadXML(lContext, lRoot, L"r", true);
+  LeanExternalEmbeddedReference lExternal;
+  lExternal.ReadXML(lContext, lRoot, L"e");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
+  if (iSize == 0) return 0;
+  switch (ipData[0] % 3) {
+    case 0: hReadBlock<LeanReference>(ipData + 1, iSize - 1); break;
+    case 1: hReadBlock<LeanExternalEmbeddedReference>(ipData + 1, iSize - 1); break;
+    default: hReadXML(ipData + 1, iSize - 1); break;
+  }
+  return 0;
+}
