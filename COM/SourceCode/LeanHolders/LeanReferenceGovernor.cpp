@@ -1,8 +1,13 @@
 #include "LeanHolders/LeanReferenceGovernor.h"
 
+#include "KBase/Conversions.h"
+#include "KHolder/Context.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVObject/QRVGovernor.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
+#include "QRVObject/ReferenceKeySet.h"
+#include "XMLDOM/XMLDOM.h"
 
 namespace LeanHolders {
 
@@ -68,6 +73,52 @@ bool GovernorOurContainer(CQRVGovernor* ipGovernor, GUID& orID, EnumQRVObjectTyp
 void GovernorAddDependent(CQRVGovernor* ipGovernor, const GUID& irID, EnumQRVObjectType iType,
                           const GUID& irProjectID) {
   if (CQRVObjectBase* lpState = hStateOf(ipGovernor)) lpState->AddDependentEx(irID, iType, irProjectID);
+}
+
+HRESULT OurContainerID(KHolder::Context* ipContext, GUID& orID) {
+  orID = GUID_NULL;
+  CComPtr<ICQRVObjectInfo> lGovernor;
+  HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
+  if (FAILED(hr)) return hr;
+  if (!lGovernor) return E_UNEXPECTED;
+  int lState = 0;
+  hr = lGovernor->get_State(&lState);
+  if (FAILED(hr)) return hr;
+  CComPtr<ICQRVObjectInfo> lContainer;
+  if (lState & QrvStateEmbedded) {
+    hr = lGovernor->get_Container(&lContainer);
+    if (FAILED(hr)) return hr;
+    if (!lContainer) return E_UNEXPECTED;
+  }
+  ICQRVObjectInfo* lpOurs = lContainer ? lContainer.p : lGovernor.p;
+  hr = lpOurs->get_ID(&orID);
+  if (FAILED(hr)) orID = GUID_NULL;
+  return hr;
+}
+
+void ApplyConfigurationRule(int& ioQualities, const GUID* ipProjectID, EnumQRVObjectType iType) {
+  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == KCOMShared::gID_Configuration) ||
+                              KCOMShared::ObjectLevelFromType(iType) == KCOMShared::QrvObjectLevelConfiguration;
+  if (lConfiguration)
+    ioQualities |= QrvQualitiesConfiguration;
+  else
+    ioQualities &= ~QrvQualitiesConfiguration;
+}
+
+HRESULT SelectElement(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipTag,
+                      CComPtr<IDispatch>& orElement) {
+  if (ipNode == nullptr) return E_NOINTERFACE;
+  CComPtr<MSXML20::IXMLDOMNode> lNode;
+  if (FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lNode))) || !lNode)
+    return E_NOINTERFACE;
+  if (ipContext == nullptr) return E_INVALIDARG;
+  HRESULT hr = ipContext->FindChildElement(ipNode, ipTag, &orElement);
+  if (FAILED(hr)) return hr;
+  return hr == S_OK && orElement ? S_OK : S_FALSE;
+}
+
+bool ParseIDText(const VARIANT& irValue, GUID& orID) {
+  return irValue.vt == VT_BSTR && irValue.bstrVal != nullptr && KBase::String2Guid(irValue.bstrVal, orID);
 }
 
 }  // namespace LeanHolders

@@ -36,40 +36,7 @@ constexpr int kDirtyBits = QrvStateDirty | QrvStateDependentsDirty;  // 0x1200
 
 bool hIsNullID(const GUID& irID) { return irID == GUID_NULL; }
 
-// Configuration rule: the bit follows the project, or the level of the type.
-void hConfigurationRule(int& ioQualities, const GUID* ipProjectID, EnumQRVObjectType iType) {
-  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == KCOMShared::gID_Configuration) ||
-                              KCOMShared::ObjectLevelFromType(iType) == KCOMShared::QrvObjectLevelConfiguration;
-  if (lConfiguration)
-    ioQualities |= QrvQualitiesConfiguration;
-  else
-    ioQualities &= ~QrvQualitiesConfiguration;
-}
-
 int hStrength(int iQualities) { return (iQualities & QrvQualitiesWeak) ? QrvReferenceWeak : QrvReferenceStrong; }
-
-// Our container's id through the holder context: the governing object, or
-// the object holding it when it is embedded. The first failure is answered.
-HRESULT hOurContainerID(KHolder::Context* ipContext, GUID& orID) {
-  orID = GUID_NULL;
-  CComPtr<ICQRVObjectInfo> lGovernor;
-  HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
-  if (FAILED(hr)) return hr;
-  if (!lGovernor) return E_UNEXPECTED;
-  int lState = 0;
-  hr = lGovernor->get_State(&lState);
-  if (FAILED(hr)) return hr;
-  CComPtr<ICQRVObjectInfo> lContainer;
-  if (lState & QrvStateEmbedded) {
-    hr = lGovernor->get_Container(&lContainer);
-    if (FAILED(hr)) return hr;
-    if (!lContainer) return E_UNEXPECTED;
-  }
-  ICQRVObjectInfo* lpOurs = lContainer ? lContainer.p : lGovernor.p;
-  hr = lpOurs->get_ID(&orID);
-  if (FAILED(hr)) orID = GUID_NULL;
-  return hr;
-}
 
 // The project of a reference for a lookup: the configuration, or the
 // governing object's project.
@@ -90,24 +57,9 @@ GUID hProject(CQRVGovernor* ipGovernor, int iQualities) {
                                                   : LeanHolders::GovernorProjectID(ipGovernor);
 }
 
-// The element selected by the tag under a DOM node; S_FALSE when absent.
-HRESULT hSelectElement(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipTag,
-                       CComPtr<IDispatch>& orElement) {
-  if (ipNode == nullptr) return E_NOINTERFACE;
-  CComPtr<MSXML20::IXMLDOMNode> lNode;
-  if (FAILED(ipNode->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lNode))) || !lNode)
-    return E_NOINTERFACE;
-  if (ipContext == nullptr) return E_INVALIDARG;
-  HRESULT hr = ipContext->FindChildElement(ipNode, ipTag, &orElement);
-  if (FAILED(hr)) return hr;
-  return hr == S_OK && orElement ? S_OK : S_FALSE;
-}
-
 // A present, parsable id attribute; E_ZKT_XML_SYNTAX_ERROR otherwise.
 HRESULT hParseID(const CComVariant& irValue, GUID& orID) {
-  if (irValue.vt != VT_BSTR || irValue.bstrVal == nullptr || !KBase::String2Guid(irValue.bstrVal, orID))
-    return E_ZKT_XML_SYNTAX_ERROR;
-  return S_OK;
+  return LeanHolders::ParseIDText(irValue, orID) ? S_OK : E_ZKT_XML_SYNTAX_ERROR;
 }
 
 HRESULT hReadInteger(ICQRVXMLContext* ipContext, IDispatch* ipElement, const wchar_t* ipName, bool iRequired,
@@ -180,7 +132,7 @@ HRESULT LeanReference::put_IDNS(KHolder::Context* ipContext, const GUID* ipID, E
   if (FAILED(hr)) return hr;
   mID = ipID != nullptr ? *ipID : GUID_NULL;
   mType = iType;
-  hConfigurationRule(mQualities, ipProjectID, iType);
+  LeanHolders::ApplyConfigurationRule(mQualities, ipProjectID, iType);
   ipContext->HolderContextMakeDirty(kDirtyBits);
   return S_OK;
 }
@@ -196,13 +148,13 @@ HRESULT LeanReference::put_ObjectNS(KHolder::Context* ipContext, ICQRVObjectInfo
     if (!lKey.IsEmbedded()) {
       mID = lKey.mID;
       mType = lKey.mType;
-      hConfigurationRule(mQualities, &lKey.mProjectID, lKey.mType);
+      LeanHolders::ApplyConfigurationRule(mQualities, &lKey.mProjectID, lKey.mType);
       ipContext->HolderContextMakeDirty(kDirtyBits);
       return S_OK;
     }
     // A stand-alone reference cannot name an object inside a container.
     GUID lOurContainer = GUID_NULL;
-    hOurContainerID(ipContext, lOurContainer);
+    LeanHolders::OurContainerID(ipContext, lOurContainer);
     QRVComError::MessageFormatter lFormatter(kLeanEmbeddedObjectRefused, nullptr, false);
     lFormatter << lKey.mID << static_cast<int>(lKey.mType) << lOurContainer;
     return LeanHolders::ReportError(CLSID_QRVObjectServer, ipContext->HolderContextGetIID(),
@@ -243,7 +195,7 @@ VisitCode LeanReference::VisitReference(CQRVGovernor* ipGovernor, LeanReferenceV
     case VISIT_CHANGE_FRESH:
       mID = lNew.mID;
       mType = lNew.mType;
-      hConfigurationRule(mQualities, &lNew.mProjectID, lNew.mType);
+      LeanHolders::ApplyConfigurationRule(mQualities, &lNew.mProjectID, lNew.mType);
       break;
     default:
       break;
@@ -315,7 +267,7 @@ HRESULT LeanReference::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipParent,
 
 HRESULT LeanReference::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipTag, bool) {
   CComPtr<IDispatch> lElement;
-  HRESULT hr = hSelectElement(ipContext, ipNode, ipTag, lElement);
+  HRESULT hr = LeanHolders::SelectElement(ipContext, ipNode, ipTag, lElement);
   if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   CComVariant lID;
   hr = ipContext->GetAttribute(lElement, Att_QRVID, &lID);
@@ -361,7 +313,7 @@ void LeanReference::ReadTree(KGenerics::Map* ipMap, KGenerics::SemanticTag iAcce
   mID = lReference.GetID();
   mType = lReference.GetType();
   const GUID lProject = lReference.GetProjectID();
-  hConfigurationRule(mQualities, &lProject, mType);
+  LeanHolders::ApplyConfigurationRule(mQualities, &lProject, mType);
 }
 
 // --- LeanExternalEmbeddedReference ----------------------------------------------------
@@ -399,7 +351,7 @@ HRESULT LeanExternalEmbeddedReference::put_IDNS(KHolder::Context* ipContext, con
   if (FAILED(hr)) return hr;
   GUID lOurContainer = GUID_NULL;
   if (iContainerType != QrvTypeReserved) {
-    hr = hOurContainerID(ipContext, lOurContainer);
+    hr = LeanHolders::OurContainerID(ipContext, lOurContainer);
     if (FAILED(hr)) return hr;
   }
   mID = *ipID;
@@ -408,7 +360,7 @@ HRESULT LeanExternalEmbeddedReference::put_IDNS(KHolder::Context* ipContext, con
   mContainerType = iContainerType;
   hApplyContainer(lOurContainer);
   const GUID lProject = ipProjectID != nullptr ? *ipProjectID : GUID_NULL;
-  hConfigurationRule(mQualities, &lProject, mType);
+  LeanHolders::ApplyConfigurationRule(mQualities, &lProject, mType);
   hValidate();
   ipContext->HolderContextMakeDirty(kDirtyBits);
   return S_OK;
@@ -508,7 +460,7 @@ HRESULT LeanExternalEmbeddedReference::SetConsistentID(KHolder::Context* ipConte
   }
   // The embedding bits are left for the next derivation; only the level counts here.
   mQualities &= ~kLeanContainerQualities;
-  hConfigurationRule(mQualities, nullptr, mType);
+  LeanHolders::ApplyConfigurationRule(mQualities, nullptr, mType);
   hValidate();
   return S_OK;
 }
@@ -533,7 +485,7 @@ VisitCode LeanExternalEmbeddedReference::VisitReference(CQRVGovernor* ipGovernor
       EnumQRVObjectType lOursType = QrvTypeReserved;
       if (mContainerType != QrvTypeReserved) LeanHolders::GovernorOurContainer(ipGovernor, lOurs, lOursType);
       hApplyContainer(lOurs);
-      hConfigurationRule(mQualities, &lNew.mProjectID, mType);
+      LeanHolders::ApplyConfigurationRule(mQualities, &lNew.mProjectID, mType);
       hValidate();
       break;
     }
@@ -560,7 +512,7 @@ void LeanExternalEmbeddedReference::Populate(CQRVGovernor* ipDestination, Popula
   EnumQRVObjectType lOursType = QrvTypeReserved;
   if (mContainerType != QrvTypeReserved) LeanHolders::GovernorOurContainer(ipDestination, lOurs, lOursType);
   hApplyContainer(lOurs);
-  hConfigurationRule(mQualities, &lReference.mProjectID, mType);
+  LeanHolders::ApplyConfigurationRule(mQualities, &lReference.mProjectID, mType);
   hValidate();
 }
 
@@ -634,7 +586,7 @@ HRESULT LeanExternalEmbeddedReference::WriteXML(ICQRVXMLContext* ipContext, IDis
 HRESULT LeanExternalEmbeddedReference::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipParent,
                                                const wchar_t* ipTag) {
   CComPtr<IDispatch> lElement;
-  HRESULT hr = hSelectElement(ipContext, ipParent, ipTag, lElement);
+  HRESULT hr = LeanHolders::SelectElement(ipContext, ipParent, ipTag, lElement);
   if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   CComVariant lID;
   hr = ipContext->GetAttribute(lElement, Att_QRVID, &lID);

@@ -29,27 +29,6 @@ namespace {
 constexpr int kDirtyBits = QrvStateDirty | QrvStateDependentsDirty;  // 0x1200
 constexpr HRESULT OBJSVR_E_OBJECT_WRONGTYPE = static_cast<HRESULT>(0x80041105);
 
-bool hConfigurationLevel(EnumQRVObjectType iType) {
-  return KCOMShared::ObjectLevelFromType(iType) == KCOMShared::QrvObjectLevelConfiguration;
-}
-
-// A present, parsable id text.
-bool hParseID(const VARIANT& irValue, GUID& orID) {
-  return irValue.vt == VT_BSTR && irValue.bstrVal != nullptr && KBase::String2Guid(irValue.bstrVal, orID);
-}
-
-// The element selected by the tag under a DOM node; S_FALSE when absent.
-HRESULT hSelectElement(ICQRVXMLContext* ipContext, IDispatch* ipParent, const wchar_t* ipTag,
-                       CComPtr<IDispatch>& orElement) {
-  if (ipParent == nullptr) return E_NOINTERFACE;
-  CComPtr<MSXML20::IXMLDOMNode> lNode;
-  if (FAILED(ipParent->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lNode))) || !lNode)
-    return E_NOINTERFACE;
-  if (ipContext == nullptr) return E_INVALIDARG;
-  HRESULT hr = ipContext->FindChildElement(ipParent, ipTag, &orElement);
-  if (FAILED(hr)) return hr;
-  return hr == S_OK && orElement ? S_OK : S_FALSE;
-}
 
 HRESULT hSetIDAttributes(ICQRVXMLContext* ipContext, IDispatch* ipElement, const GUID& irID, EnumQRVObjectType iType,
                          int iQualities) {
@@ -182,13 +161,13 @@ HRESULT LeanTypedReferenceFields::WriteXML(ICQRVXMLContext* ipContext, IDispatch
 
 HRESULT LeanTypedReferenceFields::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipParent, const wchar_t* ipTag) {
   CComPtr<IDispatch> lElement;
-  HRESULT hr = hSelectElement(ipContext, ipParent, ipTag, lElement);
+  HRESULT hr = LeanHolders::SelectElement(ipContext, ipParent, ipTag, lElement);
   if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   CComVariant lID;
   hr = ipContext->GetAttribute(lElement, Att_QRVID, &lID);
   if (FAILED(hr)) return hr;
   GUID lParsed = GUID_NULL;
-  if (!hParseID(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
+  if (!LeanHolders::ParseIDText(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
   mID = lParsed;
   CComVariant lQualities;
   hr = ipContext->GetAttribute(lElement, Att_Qualities, &lQualities);
@@ -221,7 +200,7 @@ HRESULT LeanTypedReferenceFields::LoadFromXMLAttribute(MSXML20::IXMLDOMElement* 
     return S_OK;
   }
   GUID lParsed = GUID_NULL;
-  if (!hParseID(lValue, lParsed)) return E_INVALIDARG;
+  if (!LeanHolders::ParseIDText(lValue, lParsed)) return E_INVALIDARG;
   SetID(lParsed, nullptr, iType);
   return S_OK;
 }
@@ -397,7 +376,7 @@ HRESULT WriteXML(const LeanTypedReferencesBase& irList, ICQRVXMLContext* ipConte
 HRESULT ReadXML(LeanTypedReferencesBase& irList, ICQRVXMLContext* ipContext, IDispatch* ipParent,
                 const wchar_t* ipTag) {
   CComPtr<IDispatch> lElement;
-  HRESULT hr = hSelectElement(ipContext, ipParent, ipTag, lElement);
+  HRESULT hr = LeanHolders::SelectElement(ipContext, ipParent, ipTag, lElement);
   if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   CComPtr<MSXML20::IXMLDOMNode> lNode;
   if (FAILED(lElement->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lNode))) || !lNode)
@@ -419,7 +398,7 @@ HRESULT ReadXML(LeanTypedReferencesBase& irList, ICQRVXMLContext* ipContext, IDi
     hr = lEntry->getAttribute(Att_QRVID, &lID);
     if (FAILED(hr)) return hr;
     GUID lParsed = GUID_NULL;
-    if (!hParseID(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
+    if (!LeanHolders::ParseIDText(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
     lIDs.push_back(lParsed);
     CComPtr<MSXML20::IXMLDOMNode> lNext;
     hr = lChild->get_nextSibling(&lNext);
@@ -493,35 +472,6 @@ VisitCode VisitReferences(LeanTypedReferencesBase& irList, CQRVGovernor* ipGover
 
 namespace {
 
-// Our container's id through the holder context; failures are answered.
-HRESULT hOurContainerChecked(KHolder::Context* ipContext, GUID& orID) {
-  orID = GUID_NULL;
-  CComPtr<ICQRVObjectInfo> lGovernor;
-  HRESULT hr = ipContext->HolderContextGetGovernor(&lGovernor);
-  if (FAILED(hr)) return hr;
-  if (!lGovernor) return E_UNEXPECTED;
-  int lState = 0;
-  hr = lGovernor->get_State(&lState);
-  if (FAILED(hr)) return hr;
-  CComPtr<ICQRVObjectInfo> lContainer;
-  if (lState & QrvStateEmbedded) {
-    hr = lGovernor->get_Container(&lContainer);
-    if (FAILED(hr)) return hr;
-    if (!lContainer) return E_UNEXPECTED;
-  }
-  ICQRVObjectInfo* lpOurs = lContainer ? lContainer.p : lGovernor.p;
-  hr = lpOurs->get_ID(&orID);
-  if (FAILED(hr)) orID = GUID_NULL;
-  return hr;
-}
-
-void hConfigurationRule(int& ioQualities, const GUID* ipProjectID, EnumQRVObjectType iType) {
-  if ((ipProjectID != nullptr && *ipProjectID == KCOMShared::gID_Configuration) || hConfigurationLevel(iType))
-    ioQualities |= QrvQualitiesConfiguration;
-  else
-    ioQualities &= ~QrvQualitiesConfiguration;
-}
-
 HRESULT hRefuseEmbedded(KHolder::Context* ipContext, const CQRVReferenceKey& irKey, const GUID& irOurs) {
   try {
     QRVComError::MessageFormatter lFormatter(kLeanEmbeddedObjectRefused, nullptr, false);
@@ -564,14 +514,14 @@ HRESULT PutReferenceKey(LeanTypedReferenceFields& irValue, KHolder::Context* ipC
   }
   if (irKey.mType != QrvTypeReserved && irKey.mType != iType) return OBJSVR_E_OBJECT_WRONGTYPE;
   GUID lOurs = GUID_NULL;
-  hr = hOurContainerChecked(ipContext, lOurs);
+  hr = LeanHolders::OurContainerID(ipContext, lOurs);
   if (FAILED(hr)) return hr;
   const bool lInContainer = irKey.mContainerType != QrvTypeReserved || irKey.mContainerID != GUID_NULL;
   if (lInContainer && irKey.mContainerID != lOurs) return hRefuseEmbedded(ipContext, irKey, lOurs);
   irValue.mID = irKey.mID;
   irValue.mQualities &= ~(QrvQualitiesEmbedded | QrvQualitiesConfiguration);
   if (lInContainer) irValue.mQualities |= QrvQualitiesEmbedded;
-  hConfigurationRule(irValue.mQualities, &irKey.mProjectID, iType);
+  LeanHolders::ApplyConfigurationRule(irValue.mQualities, &irKey.mProjectID, iType);
   ipContext->HolderContextMakeDirty(kDirtyBits);
   return S_OK;
 }
@@ -656,14 +606,14 @@ HRESULT LeanTypedExternalEmbeddedFields::put_ReferenceKey(KHolder::Context* ipCo
   if (irKey.mType != QrvTypeReserved && irKey.mType != iType) return OBJSVR_E_OBJECT_WRONGTYPE;
   GUID lOurs = GUID_NULL;
   if (irKey.mContainerType != QrvTypeReserved) {
-    hr = hOurContainerChecked(ipContext, lOurs);
+    hr = LeanHolders::OurContainerID(ipContext, lOurs);
     if (FAILED(hr)) return hr;
   }
   mID = irKey.mID;
   mContainerID = irKey.mContainerID;
   mContainerType = irKey.mContainerType;
   hSetStrength(lOurs);
-  hConfigurationRule(mQualities, &irKey.mProjectID, iType);
+  LeanHolders::ApplyConfigurationRule(mQualities, &irKey.mProjectID, iType);
   hValidate();
   if (!IsNull()) ipContext->HolderContextMakeDirty(kDirtyBits);
   return S_OK;
@@ -685,7 +635,7 @@ HRESULT LeanTypedExternalEmbeddedFields::hSetFromReferenceKey(const GUID* ipOurC
   mContainerID = irKey.mContainerID;
   mContainerType = irKey.mContainerType;
   if (ipOurContainerID != nullptr) hSetStrength(*ipOurContainerID);
-  hConfigurationRule(mQualities, &irKey.mProjectID, iType);
+  LeanHolders::ApplyConfigurationRule(mQualities, &irKey.mProjectID, iType);
   hValidate();
   return S_OK;
 }
@@ -720,20 +670,20 @@ HRESULT LeanTypedExternalEmbeddedFields::WriteXML(ICQRVXMLContext* ipContext, ID
 HRESULT LeanTypedExternalEmbeddedFields::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipParent,
                                                  const wchar_t* ipTag) {
   CComPtr<IDispatch> lElement;
-  HRESULT hr = hSelectElement(ipContext, ipParent, ipTag, lElement);
+  HRESULT hr = LeanHolders::SelectElement(ipContext, ipParent, ipTag, lElement);
   if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   // Read whole first, so a bad attribute leaves the holder as it was.
   CComVariant lID;
   hr = ipContext->GetAttribute(lElement, Att_QRVID, &lID);
   if (FAILED(hr)) return hr;
   GUID lParsed = GUID_NULL;
-  if (!hParseID(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
+  if (!LeanHolders::ParseIDText(lID, lParsed)) return E_ZKT_XML_SYNTAX_ERROR;
   GUID lContainerID = mContainerID;
   EnumQRVObjectType lContainerType = mContainerType;
   CComVariant lContainer;
   hr = ipContext->GetAttribute(lElement, L"ctid", &lContainer);
   if (FAILED(hr)) return hr;
-  if (hr == S_OK && !hParseID(lContainer, lContainerID)) return E_ZKT_XML_SYNTAX_ERROR;
+  if (hr == S_OK && !LeanHolders::ParseIDText(lContainer, lContainerID)) return E_ZKT_XML_SYNTAX_ERROR;
   CComVariant lContainerTypeValue;
   hr = ipContext->GetAttribute(lElement, L"cttp", &lContainerTypeValue);
   if (FAILED(hr)) return hr;

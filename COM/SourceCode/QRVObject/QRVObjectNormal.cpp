@@ -589,14 +589,22 @@ HRESULT CQRVObjectNormal::get_Owner(ICQRVUser** oppOwner) {
   return hr;
 }
 
-HRESULT CQRVObjectNormal::get_CreationTimeGMT(DATE* opTime) {
-  if (opTime == nullptr) return E_POINTER;
-  *opTime = 0.0;
+// A stored time once the dates are loaded: as stored (GMT), or converted to
+// the caller's local time. The GMT form clears the out value first; the
+// local form checks before it looks at the pointer.
+HRESULT CQRVObjectNormal::hGetTime(const DATE& irStored, DATE* opTime, bool iLocal) {
+  if (!iLocal) {
+    if (opTime == nullptr) return E_POINTER;
+    *opTime = 0.0;
+  }
   const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);
   if (FAILED(hr)) return hr;
-  *opTime = mCreationTime;
+  if (opTime == nullptr) return E_POINTER;
+  *opTime = iLocal ? KDataType::DateTime(irStored).ToLocalTime().GetDATE() : irStored;
   return S_OK;
 }
+
+HRESULT CQRVObjectNormal::get_CreationTimeGMT(DATE* opTime) { return hGetTime(mCreationTime, opTime, false); }
 
 HRESULT CQRVObjectNormal::put_CreationTimeGMT(DATE iTime) {
   const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_WRITE);
@@ -605,14 +613,7 @@ HRESULT CQRVObjectNormal::put_CreationTimeGMT(DATE iTime) {
   return S_OK;
 }
 
-HRESULT CQRVObjectNormal::get_ModificationTimeGMT(DATE* opTime) {
-  if (opTime == nullptr) return E_POINTER;
-  *opTime = 0.0;
-  const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  *opTime = mModificationTime;
-  return S_OK;
-}
+HRESULT CQRVObjectNormal::get_ModificationTimeGMT(DATE* opTime) { return hGetTime(mModificationTime, opTime, false); }
 
 HRESULT CQRVObjectNormal::put_ModificationTimeGMT(DATE iTime) {
   const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);
@@ -621,21 +622,9 @@ HRESULT CQRVObjectNormal::put_ModificationTimeGMT(DATE iTime) {
   return S_OK;
 }
 
-HRESULT CQRVObjectNormal::get_CreationTime(DATE* opTime) {
-  const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  if (opTime == nullptr) return E_POINTER;
-  *opTime = KDataType::DateTime(mCreationTime).ToLocalTime().GetDATE();
-  return S_OK;
-}
+HRESULT CQRVObjectNormal::get_CreationTime(DATE* opTime) { return hGetTime(mCreationTime, opTime, true); }
 
-HRESULT CQRVObjectNormal::get_ModificationTime(DATE* opTime) {
-  const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);
-  if (FAILED(hr)) return hr;
-  if (opTime == nullptr) return E_POINTER;
-  *opTime = KDataType::DateTime(mModificationTime).ToLocalTime().GetDATE();
-  return S_OK;
-}
+HRESULT CQRVObjectNormal::get_ModificationTime(DATE* opTime) { return hGetTime(mModificationTime, opTime, true); }
 
 HRESULT CQRVObjectNormal::put_ModificationTime(DATE iTime) {
   const HRESULT hr = mObject->Checks(false, QrvSourceDates, CHECKS_UNSPECIFIED);

@@ -190,6 +190,7 @@ class CQRVObjectNormal : public CQRVObjectBase {
   KDataType::Binary* mThumbnailPtr = nullptr;
 
  private:
+  HRESULT hGetTime(const DATE& irStored, DATE* opTime, bool iLocal);
   // The content server of the object server; throws when the server has
   // lost it.
   CQRVContentServer* hContentServer();

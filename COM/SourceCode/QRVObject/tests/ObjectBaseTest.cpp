@@ -17,67 +17,9 @@ namespace {
 
 // The least state object: every slot the base leaves open answers something
 // harmless, so that only the base answers are under test.
-class BareState : public CQRVObjectBase {
+class BareState : public QRVObjectTesting::StateSlotsDouble {
  public:
-  using CQRVObjectBase::AddDependentEx;
-  using CQRVObjectBase::IterateMultilingualStrings;
-
-  const GUID& GetProjectID() override { return mProjectID; }
-  KBase::Buffer* GetBuffer() override { return nullptr; }
-  HRESULT AddDependentEx(const GUID&, EnumQRVObjectType, const GUID&) override { return S_OK; }
-  void LeanObjectDestruct() override {}
-  void LeanObjectInit(CQRVObjectInfo* ipObject) override { mObject = ipObject; }
-  void LeanObjectReset(EnumQRVObjectState) override {}
-  HRESULT LeanObjectPopulate(PopulationContext&, CQRVObjectBase*, EnumQRVSourceFlags) override { return S_OK; }
-  KGenerics::VisitCode IterateMultilingualStrings(LeanUniversalVisitor&, EnumQRVMultilingualStringQualities) override {
-    return KGenerics::VISIT_CONTINUE;
-  }
-  void WriteObject(KSerialization::WriteBlockStream&, EnumQRVSourceFlags) override {}
-  void ReadObject(KSerialization::ReadBlockStream&, EnumQRVSourceFlags) override {}
-  void SizeObject(StreamSize&, EnumQRVSourceFlags) override {}
-  void WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) override {}
-  void ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) override {}
-  HRESULT get_EffectiveVersionRequiredForAccess(int, EnumQRVAPIVersion*) override { return S_OK; }
-  HRESULT get_IconPath(BSTR*) override { return S_OK; }
-  HRESULT put_IconPath(BSTR) override { return S_OK; }
-  HRESULT put_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion) override { return S_OK; }
-  HRESULT get_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion*) override { return S_OK; }
-  HRESULT get_Container(ICQRVObjectInfo**) override { return S_OK; }
-  HRESULT get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) override { return S_OK; }
-  HRESULT get_PrimaryLocaleNV(int*) override { return S_OK; }
-  HRESULT get_ChangeJournalComments(ICQRVComments**) override { return S_OK; }
-  HRESULT get_IconPathNS(BSTR*) override { return S_OK; }
-  HRESULT put_IconPathNS(BSTR) override { return S_OK; }
-  KDataType::Binary* GetThumbnail() override { return nullptr; }
-  HRESULT SetThumbnail(KDataType::Binary*) override { return S_OK; }
-  HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
-  HRESULT hPopulateEmbedded(PopulationContext*) override { return S_OK; }
-  HRESULT IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities,
-                                     IQRVCollection*) override {
-    return S_OK;
-  }
-  HRESULT MarkReadOnly() override { return S_OK; }
-  HRESULT MakeOwned(ICQRVObjectContextMemberServices*) override { return S_OK; }
-  HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey&, EnumQRVReferenceQualities) override { return S_OK; }
-  ICQRVObjectContextMemberServices* GetOwner() override { return nullptr; }
-  KCOMShared::CQRVReferenceKey* GetKeyFromID(GUID*, EnumQRVObjectType) override { return nullptr; }
-  HRESULT WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                           EnumQRVXMLFlags) override {
-    return S_OK;
-  }
-  HRESULT ReadObjectFromXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                            EnumQRVXMLFlags) override {
-    return S_OK;
-  }
-  HRESULT WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, bool) override {
-    return S_OK;
-  }
-  HRESULT VisitObjectForConcreteElements(LeanConcreteElementsVisitor&) override { return S_OK; }
-  void Lock() override {}
-  void Unlock() override {}
-
- private:
-  GUID mProjectID{};
+  BareState() : StateSlotsDouble(nullptr) {}
 };
 
 // A real first-class object whose generic-data face records what the state

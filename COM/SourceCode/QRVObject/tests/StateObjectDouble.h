@@ -14,16 +14,19 @@
 
 namespace QRVObjectTesting {
 
-// A stand-alone state half without a repository: it keeps the buffer, an
-// optional object server, a lock count and what the object asked of it.
-class StateObjectDouble : public CQRVObjectBase {
+// The slots every state half must supply, answered harmlessly; every slot
+// with a base answer keeps it. It keeps the buffer, a lock count and what the
+// object asked of it.
+class StateSlotsDouble : public CQRVObjectBase {
  public:
-  explicit StateObjectDouble(KBase::Buffer* ipBuffer, CQRVObjectServer* ipServer = nullptr) noexcept
-      : mpBuffer(ipBuffer), mpServer(ipServer) {}
+  explicit StateSlotsDouble(KBase::Buffer* ipBuffer) noexcept : mpBuffer(ipBuffer) {}
+  // The overloads that keep their base answers stay callable beside the
+  // ones supplied here.
+  using CQRVObjectBase::AddDependentEx;
+  using CQRVObjectBase::IterateMultilingualStrings;
 
   const GUID& GetProjectID() override { return mProjectID; }
   KBase::Buffer* GetBuffer() override { return mpBuffer; }
-  CQRVObjectServer* GetSource() override { return mpServer; }
   HRESULT AddDependentEx(const GUID&, EnumQRVObjectType, const GUID&) override { return S_OK; }
   void LeanObjectDestruct() override {
     ++mDestructs;
@@ -43,11 +46,6 @@ class StateObjectDouble : public CQRVObjectBase {
   HRESULT get_EffectiveVersionRequiredForAccess(int, EnumQRVAPIVersion*) override { return E_NOTIMPL; }
   HRESULT get_IconPath(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_IconPath(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_Dependents(ICQRVDependents** oppDependents) override {
-    ++mDependentsAsked;
-    if (oppDependents != nullptr) *oppDependents = nullptr;
-    return mDependentsResult;
-  }
   HRESULT put_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion) override { return E_NOTIMPL; }
   HRESULT get_VersionRequiredForAccessNS(EnumQRVAccessRightType, EnumQRVAPIVersion*) override { return E_NOTIMPL; }
   HRESULT get_Container(ICQRVObjectInfo** oppContainer) override {
@@ -87,20 +85,37 @@ class StateObjectDouble : public CQRVObjectBase {
     return E_NOTIMPL;
   }
   HRESULT VisitObjectForConcreteElements(LeanConcreteElementsVisitor&) override { return S_OK; }
-  void MakeDirty(int iBits) override { mObject->SetState(mObject->GetState() | iBits); }
   void Lock() override { ++mLockDepth; }
   void Unlock() override { --mLockDepth; }
 
   KBase::Buffer* mpBuffer;
-  CQRVObjectServer* mpServer;
   GUID mProjectID = GUID_NULL;
   ICQRVObjectContextMemberServices* mpOwner = nullptr;
-  HRESULT mDependentsResult = S_OK;
-  int mDependentsAsked = 0;
   int mLockDepth = 0;
   int mDestructs = 0;
   int* mpDestructCounter = nullptr;
   int mLastReset = -1;
+};
+
+// A stand-alone state half without a repository: the slots above, an
+// optional object server, dirty marking into the object's state word and a
+// recorded answer for the dependents.
+class StateObjectDouble : public StateSlotsDouble {
+ public:
+  explicit StateObjectDouble(KBase::Buffer* ipBuffer, CQRVObjectServer* ipServer = nullptr) noexcept
+      : StateSlotsDouble(ipBuffer), mpServer(ipServer) {}
+
+  CQRVObjectServer* GetSource() override { return mpServer; }
+  HRESULT get_Dependents(ICQRVDependents** oppDependents) override {
+    ++mDependentsAsked;
+    if (oppDependents != nullptr) *oppDependents = nullptr;
+    return mDependentsResult;
+  }
+  void MakeDirty(int iBits) override { mObject->SetState(mObject->GetState() | iBits); }
+
+  CQRVObjectServer* mpServer;
+  HRESULT mDependentsResult = S_OK;
+  int mDependentsAsked = 0;
 };
 
 // An object server that lives where the test puts it: counted but never
