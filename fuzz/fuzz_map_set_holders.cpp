@@ -1,14 +1,19 @@
-// Arbitrary bytes read by the block-stream readers of the map and set holders:
-// the first byte picks the holder and whether it allocates from a memory
-// buffer, the rest is the stream. Only the stream's exception (or running out
-// of memory) may come out, and everything read must be released.
+// Arbitrary bytes read by the block-stream readers of the map and set holders,
+// the map key and value structs and the map holders: the first byte picks the
+// reader and whether it allocates from a memory buffer, the rest is the
+// stream. Only the stream's exception (or running out of memory) may come
+// out, and everything read must be released.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "KBase/Buffer.h"
 #include "KSerialization/BlockStream.h"
+#include "LeanHolders/LeanMapHolder.h"
 #include "LeanHolders/LeanMapSetHolders.h"
+#include "LeanHolders/LeanMapStructs.h"
+#include "LeanHolders/LeanTypedReferences.h"
+#include "QRVObject/QRVGovernor.h"
 
 namespace {
 
@@ -26,16 +31,123 @@ void hRead(KBase::Buffer* ipBuffer, const uint8_t* ipData, size_t iSize) {
   }
 }
 
+// The map structs and the maps take the buffer through a governor; without
+// one they allocate on the heap. This governor answers only its buffer.
+class BufferGovernor : public CQRVGovernor {
+ public:
+  explicit BufferGovernor(KBase::Buffer* ipBuffer) : mpBuffer(ipBuffer) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT get_Governor(ICQRVObjectInfo** opp) override { return *opp = nullptr, E_NOTIMPL; }
+  void GovernorLock() override {}
+  void GovernorUnlock() override {}
+  HRESULT FindObjectH(GUID&, EnumQRVObjectType, CQRVObjectInfo** opp, const GUID*) override {
+    return *opp = nullptr, E_NOTIMPL;
+  }
+  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override {
+    return *opp = nullptr, E_NOTIMPL;
+  }
+  HRESULT MakeDirty(int) override { return S_OK; }
+  HRESULT CheckAccess(IQRVUserRuntime*, int, bool, bool, bool*) override { return S_OK; }
+  HRESULT Checks(bool, int, EnumChecksOperations) override { return S_OK; }
+  HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
+  HRESULT AddDependent(GUID*, EnumQRVObjectType) override { return S_OK; }
+  CQRVObjectServer* GetSource() override { return nullptr; }
+  HRESULT GetPromptInstancesC(CQRVPromptInstances** opp, bool, bool) override { return *opp = nullptr, S_OK; }
+  HRESULT SetLoadState(int) override { return S_OK; }
+  void MakeZombie() override {}
+  void MakeZombie(CQRVSecondClassObject*, bool) override {}
+  const GUID& getID() override { return GUID_NULL; }
+  EnumQRVObjectType getType() override { return QrvTypeReserved; }
+  HRESULT MakeExtendedType(CQRVExtendedType*, std::set<GUID>&) override { return E_NOTIMPL; }
+  CQRVObjectInfo* GetInfo() override { return nullptr; }
+  KBase::Buffer* GetBuffer() override { return mpBuffer; }
+  int GetContainerState() const override { return 0; }
+
+  KBase::Buffer* mpBuffer;
+};
+
+CQRVGovernor* hGovernor(KBase::Buffer* ipBuffer) {
+  static BufferGovernor sGovernor(nullptr);
+  sGovernor.mpBuffer = ipBuffer;
+  return ipBuffer != nullptr ? &sGovernor : nullptr;
+}
+
+template <class Struct>
+void hReadStruct(KBase::Buffer* ipBuffer, const uint8_t* ipData, size_t iSize, bool iMobile) {
+  CQRVGovernor* lpGovernor = hGovernor(ipBuffer);
+  Struct lStruct(lpGovernor);
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    KSerialization::ReadBlockStream lStream(ipData, iSize);
+    try {
+      if (iMobile)
+        lStruct.ReadMobile(lpGovernor, lStream, nullptr, 0);
+      else
+        lStruct.Read(lpGovernor, lStream, 0);
+    } catch (const KSerialization::ReadStreamException&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  lStruct.LeanClear(lpGovernor);
+}
+
+template <class Map>
+void hReadMap(KBase::Buffer* ipBuffer, const uint8_t* ipData, size_t iSize) {
+  CQRVGovernor* lpGovernor = hGovernor(ipBuffer);
+  Map lMap(ipBuffer);
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    KSerialization::ReadBlockStream lStream(ipData, iSize);
+    try {
+      lMap.Read(lpGovernor, lStream, 0);
+    } catch (const KSerialization::ReadStreamException&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  lMap.Clear(lpGovernor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
   if (iSize == 0) return 0;
   KBase::Buffer* lpBuffer = (ipData[0] & 4) ? KBase::CreateBuffer(1, 1, 0, false) : nullptr;
-  switch (ipData[0] % 4) {
-    case 0: hRead<LeanIntegerMap>(lpBuffer, ipData + 1, iSize - 1); break;
-    case 1: hRead<LeanStrIntMap>(lpBuffer, ipData + 1, iSize - 1); break;
-    case 2: hRead<LeanStringSet>(lpBuffer, ipData + 1, iSize - 1); break;
-    default: hRead<LeanIntegerSet>(lpBuffer, ipData + 1, iSize - 1); break;
+  // The low two bits and the bits above the buffer bit pick the reader.
+  const uint8_t* lpData = ipData + 1;
+  const size_t lSize = iSize - 1;
+  switch ((ipData[0] & 3) | ((ipData[0] >> 3) << 2)) {
+    case 0: hRead<LeanIntegerMap>(lpBuffer, lpData, lSize); break;
+    case 1: hRead<LeanStrIntMap>(lpBuffer, lpData, lSize); break;
+    case 2: hRead<LeanStringSet>(lpBuffer, lpData, lSize); break;
+    case 3: hRead<LeanIntegerSet>(lpBuffer, lpData, lSize); break;
+    case 4: hReadStruct<StringPairKey>(lpBuffer, lpData, lSize, false); break;
+    case 5: hReadStruct<StringIntegerKey>(lpBuffer, lpData, lSize, false); break;
+    case 6: hReadStruct<IntergerSetStruct>(lpBuffer, lpData, lSize, false); break;
+    case 7: hReadStruct<VariantMapStruct>(lpBuffer, lpData, lSize, false); break;
+    case 8: hReadStruct<StringPairKey>(lpBuffer, lpData, lSize, true); break;
+    case 9: hReadStruct<StringIntegerKey>(lpBuffer, lpData, lSize, true); break;
+    case 10: hReadStruct<VariantMapStruct>(lpBuffer, lpData, lSize, true); break;
+    case 11:
+      hReadMap<LeanMap<LeanNoGovernorPtr<LeanString>, LeanNoGovernorPtr<TableReference>, LeanStringPredicate>>(
+          lpBuffer, lpData, lSize);
+      break;
+    case 12:
+      hReadMap<LeanMap<LeanNoGovernorPtr<StringPairKey>, LeanNoGovernorPtr<MetricReference>,
+                       StringPairKey::Predicate>>(lpBuffer, lpData, lSize);
+      break;
+    case 13:
+      hReadMap<LeanMap<LeanNoGovernorPtr<StringIntegerKey>, LeanNoGovernorPtr<VariantMapStruct>,
+                       StringIntegerKey::Predicate>>(lpBuffer, lpData, lSize);
+      break;
+    case 14:
+      hReadMap<LeanMap<LeanNoGovernorPtr<StringIntegerKey>, LeanNoGovernorPtr<LeanString>,
+                       StringIntegerKey::Predicate>>(lpBuffer, lpData, lSize);
+      break;
+    case 15:
+      hReadMap<LeanMap<LeanNoGovernorPtr<LeanString>, LeanNoGovernorPtr<IntergerSetStruct>, LeanStringPredicate>>(
+          lpBuffer, lpData, lSize);
+      break;
+    default: break;
   }
   if (lpBuffer != nullptr) lpBuffer->Delete();
   return 0;

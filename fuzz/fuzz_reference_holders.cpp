@@ -1,9 +1,10 @@
 // Arbitrary bytes read by the readers of the stand-alone and embedded
 // reference holders. The first byte picks the form: the block stream of
-// LeanReference or LeanExternalEmbeddedReference (the rest is the stream), or
-// light XML (the rest is a document whose root holds the elements "r" and "e"
-// read by the two XML readers). Only the stream's exception may come out of a
-// block read; XML reads answer their failures.
+// LeanReference, LeanExternalEmbeddedReference or its typed form (the rest is
+// the stream), or light XML (the rest is a document whose root holds the
+// elements "r" and "e" read by the XML readers, "e" also by the typed one).
+// Only the stream's exception may come out of a block read; XML reads answer
+// their failures.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -11,11 +12,15 @@
 #include "COM/Atl.h"
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/LeanReferenceHolders.h"
+#include "LeanHolders/LeanTypedReferenceHolders.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "XMLDOM/XMLDOM.h"
 
 namespace {
+
+using TypedExternal =
+    LeanTypedExternalEmbeddedReference<IQRVMetric, IID_IQRVMetric, ICQRVMetric, IID_ICQRVMetric, QrvTypeMetric>;
 
 // The block readers take their governing object only to match the holder
 // protocol; they read without it.
@@ -48,15 +53,18 @@ void hReadXML(const uint8_t* ipData, size_t iSize) {
   lReference.ReadXML(lContext, lRoot, L"r", true);
   LeanExternalEmbeddedReference lExternal;
   lExternal.ReadXML(lContext, lRoot, L"e");
+  TypedExternal lTyped;
+  lTyped.ReadXML(lContext, lRoot, L"e");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
   if (iSize == 0) return 0;
-  switch (ipData[0] % 3) {
+  switch (ipData[0] % 4) {
     case 0: hReadBlock<LeanReference>(ipData + 1, iSize - 1); break;
     case 1: hReadBlock<LeanExternalEmbeddedReference>(ipData + 1, iSize - 1); break;
+    case 3: hReadBlock<TypedExternal>(ipData + 1, iSize - 1); break;
     default: hReadXML(ipData + 1, iSize - 1); break;
   }
   return 0;

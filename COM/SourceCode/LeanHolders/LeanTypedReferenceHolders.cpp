@@ -5,6 +5,7 @@
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
 #include "KBase/Conversions.h"
+#include "KCOMShared/SimplifyVariant.h"
 #include "KHolder/Context.h"
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/HolderErrors.h"
@@ -18,7 +19,10 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVIncludes/XML_Constants.h"
+#include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVObject/ReferenceKeySet.h"
+#include "QRVSerialize/StreamSize.h"
+#include "QRVUserRuntime/AccessRights.h"
 #include "XMLDOM/XMLDOM.h"
 
 using KCOMShared::CQRVReferenceKey;
@@ -277,18 +281,10 @@ HRESULT VariantToIndex(const LeanTypedReferencesBase& irList, KHolder::Context* 
                        int* opPosition) {
   if (ipSpec == nullptr || opPosition == nullptr) return E_INVALIDARG;
   *opPosition = -1;
-  // References are followed and the small integer kinds taken as 32-bit integers.
+  // Reduced to the index types: text, a 32-bit integer or an object.
   CComVariant lSpec;
-  HRESULT hr = VariantCopyInd(&lSpec, ipSpec);
+  HRESULT hr = KCOMShared::SimplifyVariant(ipSpec, &lSpec, true);
   if (FAILED(hr)) return hr;
-  switch (lSpec.vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_INT:
-      hr = lSpec.ChangeType(VT_I4);
-      if (FAILED(hr)) return hr;
-      break;
-    default:
-      break;
-  }
   if (ipContext == nullptr) return E_POINTER;
   hr = ipContext->HolderContextChecks(QrvSourceDefn);
   if (FAILED(hr)) return hr;
@@ -734,4 +730,150 @@ void LeanTypedExternalEmbeddedFields::IteratePromptDependents(CQRVGovernor* ipGo
                                                               ICQRVResolutionWorkspace* ipWorkspace,
                                                               EnumQRVObjectType iType) const {
   hAsExternal(*this, iType).IteratePromptDependents(ipGovernor, ipWorkspace);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::GetTypedObject(KHolder::Context* ipContext, const IID& irIID,
+                                                        void** oppObject, int iFlags, EnumQRVObjectType iType) const {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = nullptr;
+  CComPtr<ICQRVObjectInfo> lObject;
+  HRESULT hr = get_ObjectNS(ipContext, iFlags, &lObject, iType);
+  if (FAILED(hr) || !lObject) return hr;
+  return lObject->QueryInterface(irIID, oppObject);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::put_ObjectNS(KHolder::Context* ipContext, ICQRVObjectInfo* ipObject,
+                                                      EnumQRVObjectType iType) {
+  CQRVReferenceKey lKey;
+  HRESULT hr = lKey.AssignObject(ipObject);
+  if (FAILED(hr)) return hr;
+  // The holder stores no type, so an object of another type cannot be named.
+  if (lKey.mType != QrvTypeReserved && lKey.mType != iType) return OBJSVR_E_OBJECT_WRONGTYPE;
+  return put_IDNS(ipContext, &lKey.mID, &lKey.mProjectID, &lKey.mContainerID, lKey.mContainerType, iType);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::PutTypedObject(KHolder::Context* ipContext, IUnknown* ipObject,
+                                                        bool iCheckAccess, EnumQRVObjectType iType) {
+  if (ipObject == nullptr) return E_INVALIDARG;
+  if (ipContext == nullptr) return E_POINTER;
+  CComPtr<ICQRVObjectInfo> lInfo;
+  HRESULT hr = ipObject->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lInfo));
+  if (FAILED(hr)) return hr;
+  if (!lInfo) return E_NOINTERFACE;
+  if (iCheckAccess) {
+    hr = ipContext->HolderContextCheckAccess(QrvAccessRightWriteFlag, true, true);
+    if (FAILED(hr)) return hr;
+    hr = ipContext->HolderContextChecks(QrvSourceDefn);
+    if (FAILED(hr)) return hr;
+    // A client may name only an object it may use.
+    CComPtr<IQRVUserRuntime> lRuntime;
+    hr = ipContext->HolderContextGetRuntime(&lRuntime);
+    if (FAILED(hr)) return hr;
+    hr = lInfo->CheckAccess(lRuntime, QrvAccessRightUseFlag, true, true, nullptr);
+    if (hr != S_OK) return FAILED(hr) ? hr : E_ACCESSDENIED;
+  }
+  return put_ObjectNS(ipContext, lInfo, iType);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::SetNullNS(KHolder::Context* ipContext) {
+  LeanExternalEmbeddedReference lReference = hAsExternal(*this, QrvTypeReserved);
+  const HRESULT hr = lReference.SetNullNS(ipContext);
+  if (SUCCEEDED(hr)) hTakeBack(*this, lReference);
+  return hr;
+}
+
+namespace {
+
+template <class V>
+HRESULT hContainerGet(KHolder::Context* ipContext, V* opValue, const V& irEmpty, const V& irValue) {
+  if (opValue == nullptr) return E_POINTER;
+  *opValue = irEmpty;
+  if (ipContext == nullptr) return E_POINTER;
+  const HRESULT hr = ipContext->HolderContextChecks(QrvSourceDefn);
+  if (FAILED(hr)) return hr;
+  *opValue = irValue;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT LeanTypedExternalEmbeddedFields::get_ContainerIDNS(KHolder::Context* ipContext, GUID* opID) const {
+  return hContainerGet(ipContext, opID, GUID_NULL, mContainerID);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::get_ContainerTypeNS(KHolder::Context* ipContext,
+                                                             EnumQRVObjectType* opType) const {
+  return hContainerGet(ipContext, opType, QrvTypeReserved, mContainerType);
+}
+
+void LeanTypedExternalEmbeddedFields::SetSerialization(CQRVGovernor* ipGovernor, const GUID& irID,
+                                                       bool iIsEmbedded, EnumQRVObjectType iType) {
+  // The compact form keeps no configuration flag: the level of the type decides.
+  int lLevel = 0;
+  LeanHolders::ApplyConfigurationRule(lLevel, nullptr, iType);
+  LeanExternalEmbeddedReference lReference = hAsExternal(*this, iType);
+  lReference.SetSerialization(ipGovernor, irID, iType, iIsEmbedded, (lLevel & QrvQualitiesConfiguration) != 0);
+  hTakeBack(*this, lReference);
+}
+
+void LeanTypedExternalEmbeddedFields::SetFromSerialization(const GUID& irID, CQRVGovernor* ipGovernor,
+                                                           const GUID& irContainerID,
+                                                           EnumQRVObjectType iContainerType,
+                                                           EnumQRVObjectType iType) {
+  mID = irID;
+  mContainerID = irContainerID;
+  mContainerType = iContainerType;
+  GUID lOurs = GUID_NULL;
+  EnumQRVObjectType lOursType = QrvTypeReserved;
+  if (mContainerType != QrvTypeReserved && ipGovernor != nullptr)
+    LeanHolders::GovernorOurContainer(ipGovernor, lOurs, lOursType);
+  // Without a container no comparison is needed: a stand-alone reference
+  // keeps no embedding bit from what it held before.
+  if (mContainerType == QrvTypeReserved || ipGovernor != nullptr) hSetStrength(lOurs);
+  LeanHolders::ApplyConfigurationRule(mQualities, nullptr, iType);
+}
+
+HRESULT LeanTypedExternalEmbeddedFields::SetConsistentID(KHolder::Context* ipContext, const GUID& irID,
+                                                         EnumQRVObjectType iType) {
+  LeanExternalEmbeddedReference lReference = hAsExternal(*this, iType);
+  const HRESULT hr = lReference.SetConsistentID(ipContext, irID, iType);
+  // Taken back also on failure: id and type are set before our container is sought.
+  if (ipContext != nullptr) hTakeBack(*this, lReference);
+  return hr;
+}
+
+void LeanTypedExternalEmbeddedFields::Populate(CQRVGovernor* ipDestination, PopulationContext& irContext,
+                                               const LeanTypedExternalEmbeddedFields& irSource,
+                                               EnumQRVObjectType iType) {
+  LeanExternalEmbeddedReference lReference = hAsExternal(*this, iType);
+  lReference.Populate(ipDestination, irContext, hAsExternal(irSource, iType));
+  hTakeBack(*this, lReference);
+}
+
+void LeanTypedExternalEmbeddedFields::Write(KSerialization::WriteBlockStream& irStream, int iFlags,
+                                            EnumQRVObjectType iType) const {
+  hAsExternal(*this, iType).Write(irStream, iFlags);
+}
+
+void LeanTypedExternalEmbeddedFields::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream,
+                                           int iFlags) {
+  // The type byte is read and dropped: the holder's type is fixed.
+  LeanExternalEmbeddedReference lReference;
+  lReference.Read(ipGovernor, irStream, iFlags);
+  hTakeBack(*this, lReference);
+}
+
+void LeanTypedExternalEmbeddedFields::Size(StreamSize& irSize, int iFlags) const {
+  LeanExternalEmbeddedReference().Size(irSize, iFlags);
+}
+
+void LeanTypedExternalEmbeddedFields::WriteTree(CQRVGovernor* ipGovernor, KGenerics::Node* ipNode, int iIndex,
+                                                EnumQRVObjectType iType) const {
+  hAsExternal(*this, iType).WriteTree(ipGovernor, ipNode, iIndex);
+}
+
+void LeanTypedExternalEmbeddedFields::ReadTree(CQRVGovernor* ipGovernor, KGenerics::Map* ipMap, int iIndex) {
+  LeanExternalEmbeddedReference lReference = hAsExternal(*this, QrvTypeReserved);
+  lReference.ReadTree(ipGovernor, ipMap, iIndex);
+  hTakeBack(*this, lReference);
 }

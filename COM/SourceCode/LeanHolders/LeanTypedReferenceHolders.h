@@ -66,6 +66,10 @@ class LeanTypedReferencesCommon : public Base {
 // --- Embedded typed references --------------------------------------------------------------
 
 class LeanExternalEmbeddedReference;
+namespace KGenerics {
+class Node;
+class Map;
+}  // namespace KGenerics
 
 namespace LeanTypedEmbedded {
 HRESULT PutReferenceKey(LeanTypedReferenceFields& irValue, KHolder::Context* ipContext,
@@ -118,9 +122,35 @@ class LeanTypedExternalEmbeddedFields {
   void WriteJSON(KBase::String& ioOut, const wchar_t* ipName, bool iFirst, EnumQRVObjectType iType) const;
   HRESULT get_ObjectNS(KHolder::Context* ipContext, int iFlags, ICQRVObjectInfo** oppObject,
                        EnumQRVObjectType iType) const;
+  HRESULT GetTypedObject(KHolder::Context* ipContext, const IID& irIID, void** oppObject, int iFlags,
+                         EnumQRVObjectType iType) const;
   void IterateMetadataDependents(CQRVGovernor* ipGovernor, EnumQRVObjectType iType) const;
   void IteratePromptDependents(CQRVGovernor* ipGovernor, ICQRVResolutionWorkspace* ipWorkspace,
                                EnumQRVObjectType iType) const;
+
+  // Setters from an object: one of another type than 0 or iType is refused.
+  HRESULT put_ObjectNS(KHolder::Context* ipContext, ICQRVObjectInfo* ipObject, EnumQRVObjectType iType);
+  // Any face of the object; with iCheckAccess the owner's write right and
+  // the object's use right are asked first.
+  HRESULT PutTypedObject(KHolder::Context* ipContext, IUnknown* ipObject, bool iCheckAccess,
+                         EnumQRVObjectType iType);
+  HRESULT SetNullNS(KHolder::Context* ipContext);
+  HRESULT get_ContainerIDNS(KHolder::Context* ipContext, GUID* opID) const;
+  HRESULT get_ContainerTypeNS(KHolder::Context* ipContext, EnumQRVObjectType* opType) const;
+  // For owners whose compact form keeps only the embedded flag.
+  void SetSerialization(CQRVGovernor* ipGovernor, const GUID& irID, bool iIsEmbedded, EnumQRVObjectType iType);
+  // Stored values; the container qualities need the governor to be derived.
+  void SetFromSerialization(const GUID& irID, CQRVGovernor* ipGovernor, const GUID& irContainerID,
+                            EnumQRVObjectType iContainerType, EnumQRVObjectType iType);
+  HRESULT SetConsistentID(KHolder::Context* ipContext, const GUID& irID, EnumQRVObjectType iType);
+  void Populate(CQRVGovernor* ipDestination, PopulationContext& irContext,
+                const LeanTypedExternalEmbeddedFields& irSource, EnumQRVObjectType iType);
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags, EnumQRVObjectType iType) const;
+  // Throws the stream's exception on short input; the holder is then unchanged.
+  void Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags);
+  void Size(StreamSize& irSize, int iFlags) const;
+  void WriteTree(CQRVGovernor* ipGovernor, KGenerics::Node* ipNode, int iIndex, EnumQRVObjectType iType) const;
+  void ReadTree(CQRVGovernor* ipGovernor, KGenerics::Map* ipMap, int iIndex);
 
   GUID mID = GUID_NULL;
   int mQualities = 0;  // EnumQRVQualities
@@ -163,5 +193,37 @@ class LeanTypedExternalEmbeddedReference : public LeanTypedExternalEmbeddedField
   }
   void IteratePromptDependents(CQRVGovernor* ipGovernor, ICQRVResolutionWorkspace* ipWorkspace) const {
     LeanTypedExternalEmbeddedFields::IteratePromptDependents(ipGovernor, ipWorkspace, T);
+  }
+  HRESULT get_TypedObjectNS(KHolder::Context* ipContext, IC** oppObject, int iFlags) const {
+    return GetTypedObject(ipContext, IID_IC, reinterpret_cast<void**>(oppObject), iFlags, T);
+  }
+  HRESULT put_ObjectNS(KHolder::Context* ipContext, ICQRVObjectInfo* ipObject) {
+    return LeanTypedExternalEmbeddedFields::put_ObjectNS(ipContext, ipObject, T);
+  }
+  HRESULT put_TypedObject(KHolder::Context* ipContext, I* ipObject) {
+    return PutTypedObject(ipContext, ipObject, true, T);
+  }
+  HRESULT put_TypedObjectNS(KHolder::Context* ipContext, IC* ipObject) {
+    return PutTypedObject(ipContext, ipObject, false, T);
+  }
+  void SetSerialization(CQRVGovernor* ipGovernor, const GUID& irID, bool iIsEmbedded) {
+    LeanTypedExternalEmbeddedFields::SetSerialization(ipGovernor, irID, iIsEmbedded, T);
+  }
+  void SetFromSerialization(const GUID& irID, CQRVGovernor* ipGovernor, const GUID& irContainerID,
+                            EnumQRVObjectType iContainerType) {
+    LeanTypedExternalEmbeddedFields::SetFromSerialization(irID, ipGovernor, irContainerID, iContainerType, T);
+  }
+  HRESULT SetConsistentID(KHolder::Context* ipContext, const GUID& irID) {
+    return LeanTypedExternalEmbeddedFields::SetConsistentID(ipContext, irID, T);
+  }
+  void Populate(CQRVGovernor* ipDestination, PopulationContext& irContext,
+                const LeanTypedExternalEmbeddedReference& irSource) {
+    LeanTypedExternalEmbeddedFields::Populate(ipDestination, irContext, irSource, T);
+  }
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const {
+    LeanTypedExternalEmbeddedFields::Write(irStream, iFlags, T);
+  }
+  void WriteTree(CQRVGovernor* ipGovernor, KGenerics::Node* ipNode, int iIndex) const {
+    LeanTypedExternalEmbeddedFields::WriteTree(ipGovernor, ipNode, iIndex, T);
   }
 };

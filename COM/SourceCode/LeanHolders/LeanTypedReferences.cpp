@@ -1,6 +1,7 @@
 #include "LeanHolders/LeanTypedReferences.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -147,16 +148,16 @@ void Write(const LeanTypedReferenceFields& irValue, KSerialization::WriteBlockSt
   irStream.FinishWriteBlock(kLeanMapStructBlock);
 }
 
-void Read(LeanTypedReferenceFields& orValue, KSerialization::ReadBlockStream& irStream, EnumQRVObjectType iType) {
+void ReadBlock(KSerialization::ReadBlockStream& irStream, LeanMapStructReader& irReader) {
   const uint16_t lCode = hEnterBlock(irStream);
   const bool lNamed = (lCode & kBlockNamedItems) != 0;
   if ((lCode & kBlockVersionMask) == 0) {
-    orValue.Reset();
+    irReader.Reset();
   } else {
     if (lNamed) {
       for (uint16_t h = irStream.ReadBlockHeader(); h != 0; h = irStream.ReadBlockHeader()) irStream.FinishReadBlock();
     }
-    hReadPositional(orValue, irStream, iType);
+    irReader.ReadPositional(irStream);
   }
   // The positional fields share the block with the named items that follow
   // them: finishing a block here would leave the struct's own block.
@@ -165,11 +166,32 @@ void Read(LeanTypedReferenceFields& orValue, KSerialization::ReadBlockStream& ir
       const uint16_t h = irStream.ReadBlockHeader();
       // Anything but a block here is damaged; finishing would leave our own block.
       if (h == 0) throw KSerialization::ReadStreamException(L"A named item was expected.");
-      if (h == kNamedItemHeader && irStream.ReadString() == "Value") hReadPositional(orValue, irStream, iType);
+      if (h == kNamedItemHeader) irReader.ReadNamed(irStream.ReadString().c_str(), irStream);
       irStream.FinishReadBlock();
     }
   }
   irStream.FinishReadBlock();
+}
+
+void Read(LeanTypedReferenceFields& orValue, KSerialization::ReadBlockStream& irStream, EnumQRVObjectType iType) {
+  class Reader final : public LeanMapStructReader {
+   public:
+    Reader(LeanTypedReferenceFields& orValue, EnumQRVObjectType iType) : mrValue(orValue), mType(iType) {}
+    void Reset() override { mrValue.Reset(); }
+    void ReadPositional(KSerialization::ReadBlockStream& irStream) override {
+      hReadPositional(mrValue, irStream, mType);
+    }
+    bool ReadNamed(const char* ipName, KSerialization::ReadBlockStream& irStream) override {
+      if (std::strcmp(ipName, "Value") != 0) return false;
+      hReadPositional(mrValue, irStream, mType);
+      return true;
+    }
+
+   private:
+    LeanTypedReferenceFields& mrValue;
+    EnumQRVObjectType mType;
+  } lReader(orValue, iType);
+  ReadBlock(irStream, lReader);
 }
 
 void Size(StreamSize& irSize) {

@@ -129,8 +129,23 @@ class LeanTypedReference : public LeanTypedReferenceFields {
   }
 };
 
+// What a map struct gives the block read rule that all map structs share:
+// its reset for a version-0 block, its positional fields and its named items.
+class LeanMapStructReader {
+ public:
+  virtual void Reset() = 0;
+  virtual void ReadPositional(KSerialization::ReadBlockStream& irStream) = 0;
+  // Reads the item's value when the name is one of the struct's; false skips it.
+  virtual bool ReadNamed(const char* ipName, KSerialization::ReadBlockStream& irStream) = 0;
+
+ protected:
+  ~LeanMapStructReader() = default;
+};
+
 // Operations of the map value structs, given the struct's type and tag.
 namespace LeanTypedReferenceStructs {
+// Reads one map struct block (header 12161 or an older layout) through the reader.
+void ReadBlock(KSerialization::ReadBlockStream& irStream, LeanMapStructReader& irReader);
 void Write(const LeanTypedReferenceFields& irValue, KSerialization::WriteBlockStream& irStream);
 void Read(LeanTypedReferenceFields& orValue, KSerialization::ReadBlockStream& irStream, EnumQRVObjectType iType);
 void Size(StreamSize& irSize);

@@ -8,6 +8,7 @@
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
+#include "KCOMShared/BigDecimal.h"
 #include "KCOMShared/JSON.h"
 #include "KHolder/Context.h"
 #include "KSerialization/BlockStream.h"
@@ -15,6 +16,7 @@
 #include "LeanHolders/LeanBytes.h"
 #include "LeanHolders/QRVTime.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/IQRVBigDecimal.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
@@ -130,6 +132,27 @@ std::wstring hNumberText(float iValue) {
 bool hPointerless(VARTYPE iType) {
   return iType <= VT_I8 && iType != VT_BSTR && iType != VT_DISPATCH && iType != VT_UNKNOWN && iType != VT_VARIANT &&
          iType != 15;
+}
+
+// The string value of a VT_DISPATCH/VT_UNKNOWN value when it is a big decimal
+// (orIsBigDecimal); null for another object, a null pointer or no value.
+HRESULT hBigDecimalText(IUnknown* ipObject, CComBSTR& orText, bool& orIsBigDecimal) {
+  orText.Empty();
+  orIsBigDecimal = false;
+  if (ipObject == nullptr) return S_OK;
+  CComPtr<IQRVBigDecimal> lDecimal;
+  if (FAILED(ipObject->QueryInterface(IID_IQRVBigDecimal, reinterpret_cast<void**>(&lDecimal))) || !lDecimal)
+    return S_OK;
+  orIsBigDecimal = true;
+  return lDecimal->get_StringValue(&orText);
+}
+
+// A big decimal made from its persisted text, with one reference; null when
+// the text is no number (an empty one included).
+IUnknown* hMakeBigDecimal(const wchar_t* ipText) {
+  IQRVBigDecimal* lpDecimal = nullptr;
+  if (FAILED(KCOMShared::CreateBigDecimal(ipText, &lpDecimal))) return nullptr;
+  return lpDecimal;
 }
 
 // --- Block form -------------------------------------------------------------
@@ -350,10 +373,9 @@ void hReadVariantAt(CQRVGovernor* ipGovernor, ReadBlockStream& irStream, VARIANT
       break;
     }
     case VT_DISPATCH: case VT_UNKNOWN: {
-      // The big decimal's text; this build makes no big decimal from it.
       std::wstring lText;
       irStream >> lText;
-      irValue.punkVal = nullptr;
+      irValue.punkVal = hMakeBigDecimal(lText.c_str());
       break;
     }
     case VT_QRVTIME: {
@@ -547,11 +569,14 @@ HRESULT hReadXMLScalar(CQRVGovernor* ipGovernor, VARIANT& irValue, ICQRVXMLConte
       irValue.vt = iType;
       return S_OK;
     }
-    case VT_DISPATCH: case VT_UNKNOWN:
-      // No big decimal is made in this build: the value stays null.
-      irValue.punkVal = nullptr;
+    case VT_DISPATCH: case VT_UNKNOWN: {
+      // No "vv" (another object was written) leaves a null value.
+      CComVariant lValue;
+      if (FAILED(hr = ipContext->GetAttribute(ipElement, kAttValue, &lValue))) return hr;
+      irValue.punkVal = lValue.vt == VT_BSTR ? hMakeBigDecimal(lValue.bstrVal) : nullptr;
       irValue.vt = iType;
       return S_OK;
+    }
     case VT_QRVTIME: {
       CQRVTime* lpTime = CreateTime(ipGovernor);
       if (lpTime == nullptr) return E_OUTOFMEMORY;
@@ -812,8 +837,14 @@ void LeanVariantBase::WriteVariant(WriteBlockStream& irStream, const VARIANT& ir
     case VT_R4: irStream << lValue.fltVal; break;
     case VT_R8: case VT_DATE: irStream << lValue.dblVal; break;
     case VT_BSTR: irStream << static_cast<const wchar_t*>(lValue.bstrVal); break;
-    // No big decimal exists in this build: every object writes the empty text.
-    case VT_DISPATCH: case VT_UNKNOWN: irStream << L""; break;
+    case VT_DISPATCH: case VT_UNKNOWN: {
+      // Only a big decimal has a value; anything else is the empty text.
+      CComBSTR lText;
+      bool lIsBigDecimal = false;
+      if (FAILED(hBigDecimalText(lValue.punkVal, lText, lIsBigDecimal))) lText.Empty();
+      irStream << (lText.m_str != nullptr ? static_cast<const wchar_t*>(lText.m_str) : L"");
+      break;
+    }
     case VT_UI1: irStream.WriteByte(static_cast<int8_t>(lValue.bVal)); break;
     case VT_I8: irStream << static_cast<long long>(lValue.llVal); break;
     case VT_QRVTIME:
@@ -863,6 +894,13 @@ void LeanVariantBase::SizeVariant(StreamSize& irSize, const VARIANT& irValue, En
     case VT_I4: case VT_R4: case VT_ERROR: case VT_I8: irSize.AccumulateIntegers(1); break;
     case VT_R8: case VT_DATE: irSize.AccumulateDoubles(1); break;
     case VT_BSTR: irSize.AccumulateString(lValue.bstrVal); break;
+    case VT_DISPATCH: case VT_UNKNOWN: {
+      CComBSTR lText;
+      bool lIsBigDecimal = false;
+      if (FAILED(hBigDecimalText(lValue.punkVal, lText, lIsBigDecimal))) lText.Empty();
+      if (lIsBigDecimal) irSize.AccumulateString(lText.m_str);
+      break;
+    }
     case VT_UI1: irSize.AccumulateBytes(1); break;
     case VT_QRVTIME:
       if (lValue.byref != nullptr) static_cast<const CQRVTime*>(lValue.byref)->Size(irSize, iFlags);
@@ -959,7 +997,16 @@ HRESULT LeanVariantBase::WriteVariantToXML(const VARIANT& irValue, ICQRVXMLConte
       hr = ipContext->SetAttribute(lElement, kAttValue, lCopy);
       break;
     }
-    case VT_DISPATCH: case VT_UNKNOWN: break;  // only a big decimal has a value here
+    case VT_DISPATCH: case VT_UNKNOWN: {
+      // Only a big decimal has a value here.
+      CComBSTR lText;
+      bool lIsBigDecimal = false;
+      if (FAILED(hr = hBigDecimalText(lValue.punkVal, lText, lIsBigDecimal))) return hr;
+      if (lIsBigDecimal)
+        hr = hSetText(ipContext, lElement, kAttValue,
+                      lText.m_str != nullptr ? std::wstring(lText.m_str, lText.Length()) : std::wstring());
+      break;
+    }
     case VT_UI1: hr = hSetText(ipContext, lElement, kAttValue, std::wstring(1, static_cast<wchar_t>(lValue.bVal))); break;
     case VT_QRVTIME:
       if (lValue.byref == nullptr) return S_OK;
@@ -1059,6 +1106,13 @@ void LeanVariantBase::WriteVariantToJSON(const VARIANT& irValue, KBase::String& 
           break;
         }
         case VT_BSTR: hAppendQuoted(ioOut, lValue.bstrVal); break;
+        case VT_DISPATCH: case VT_UNKNOWN: {
+          CComBSTR lText;
+          bool lIsBigDecimal = false;
+          if (FAILED(hBigDecimalText(lValue.punkVal, lText, lIsBigDecimal))) lText.Empty();
+          hAppendQuoted(ioOut, lText.m_str);
+          break;
+        }
         case VT_UI1: {
           const wchar_t lText[2] = {static_cast<wchar_t>(lValue.bVal), 0};
           hAppendQuoted(ioOut, lText);

@@ -24,7 +24,7 @@ class WriteBlockStream;
 class ReadBlockStream;
 }  // namespace KSerialization
 struct StreamSize;
-struct IUnknown;
+class IUnknown;
 class CQRVGovernor;
 class ICQRVXMLContext;
 class IDispatch;

@@ -763,7 +763,8 @@ TEST(TypedReferenceList, VariantToIndexNamesPositions) {
       {"short position", CComVariant(static_cast<short>(1)), S_OK, 1},
       {"position 0", CComVariant(0), L::QRVCOM_E_INDEX_OUT_OF_RANGE, -1},
       {"position beyond", CComVariant(4), L::QRVCOM_E_INDEX_OUT_OF_RANGE, -1},
-      {"double", CComVariant(1.0), L::QRVCOM_E_BAD_ITEM_SPEC, -1},
+      {"whole double", CComVariant(1.0), S_OK, 1},
+      {"fractional double", CComVariant(1.5), L::QRVCOM_E_BAD_ITEM_SPEC, -1},
   };
   for (const Case& c : lCases) {
     SCOPED_TRACE(c.mName);
