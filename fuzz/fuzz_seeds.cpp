@@ -127,6 +127,13 @@ std::vector<uint8_t> hSelected(uint8_t iSelector, KSerialization::WriteBlockStre
   return lOut;
 }
 
+// Reader 0 of fuzz_variant: a big decimal, its tag and its text.
+std::vector<uint8_t> hBigDecimalStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << static_cast<unsigned short>(9) << L"-12345678901234567890.125e-3";
+  return hSelected(0, lStream);
+}
+
 // fuzz_reference_holders: a LeanReference (id, type byte, qualities) and a
 // LeanExternalEmbeddedReference (id, type byte, container id, container type
 // byte, qualities), as their Write lays them out.
@@ -139,7 +146,8 @@ std::vector<uint8_t> hReferenceStream() {
   return hSelected(0, lStream);
 }
 
-std::vector<uint8_t> hExternalReferenceStream() {
+// The typed form keeps the same layout, its type byte being the fixed type.
+std::vector<uint8_t> hExternalReferenceStream(uint8_t iSelector = 1) {
   const GUID lID = {0x0000000C, 0, 0, {0, 0, 0, 0, 0, 0, 0, 12}};
   const GUID lContainer = {0x00000003, 0, 0, {0, 0, 0, 0, 0, 0, 0, 3}};
   KSerialization::WriteBlockStream lStream;
@@ -148,7 +156,7 @@ std::vector<uint8_t> hExternalReferenceStream() {
   lStream << lContainer;
   lStream.WriteByte(3);
   lStream << 6;
-  return hSelected(1, lStream);
+  return hSelected(iSelector, lStream);
 }
 
 // The light XML of both references under one root, as WriteXML makes it.
@@ -183,6 +191,68 @@ std::vector<uint8_t> hIntegerSetStream() {
   return hSelected(3 | 4, lStream);
 }
 
+// The map structs and map holders of fuzz_map_set_holders: the reader number
+// k goes into the selector as (k & 3) | (k >> 2) << 3, bit 4 a memory buffer.
+uint8_t hMapReader(int iReader, bool iBuffer) {
+  return static_cast<uint8_t>((iReader & 3) | (iReader >> 2) << 3 | (iBuffer ? 4 : 0));
+}
+
+std::vector<uint8_t> hStringIntegerKeyStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream.WriteBlockHeader(12161);
+  lStream << L"key" << -7;
+  lStream.FinishWriteBlock(12161);
+  return hSelected(hMapReader(5, false), lStream);
+}
+
+std::vector<uint8_t> hIntegerSetStructStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream.WriteBlockHeader(12161);
+  lStream << 2 << 1 << 9;
+  lStream.FinishWriteBlock(12161);
+  return hSelected(hMapReader(6, true), lStream);
+}
+
+// A name-to-table map of two entries.
+std::vector<uint8_t> hTableMapStream() {
+  const GUID lGuid = {0x0000000F, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2;
+  for (const wchar_t* lpName : {L"a", L"b"}) {
+    lStream << lpName;
+    lStream.WriteBlockHeader(12161);
+    lStream.WriteByte(0);
+    lStream << lGuid;
+    lStream.FinishWriteBlock(12161);
+  }
+  return hSelected(hMapReader(11, true), lStream);
+}
+
+// A name-to-integer-set map of one entry.
+std::vector<uint8_t> hSetMapStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 1 << L"node";
+  lStream.WriteBlockHeader(12161);
+  lStream << 3 << -1 << 0 << 4;
+  lStream.FinishWriteBlock(12161);
+  return hSelected(hMapReader(15, false), lStream);
+}
+
+// The member list of a container: two members (a metric and a prompt),
+// each id and type in its own block.
+std::vector<uint8_t> hEmbeddedMembersStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2;
+  const GUID lIDs[] = {GUID{0xE1, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, GUID{0xE2, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}};
+  const int lTypes[] = {4, 10};
+  for (int i = 0; i < 2; ++i) {
+    lStream.WriteBlockHeader(174);
+    lStream << lIDs[i] << lTypes[i];
+    lStream.FinishWriteBlock();
+  }
+  return lStream.TakeBytes();
+}
+
 }  // namespace
 
 int main(int iArgc, char** ipArgv) {
@@ -202,13 +272,20 @@ int main(int iArgc, char** ipArgv) {
                    hSave(lDir + "/fuzz_registry_file/registry.txt", kRegistryText, sizeof(kRegistryText) - 1) &&
                    hSave(lDir + "/fuzz_dependents/two_dependents.bin", lDependents.data(), lDependents.size()) &&
                    hSave(lDir + "/fuzz_variant/array.bin", lVariant.data(), lVariant.size()) &&
+                   hSaveAll(lDir + "/fuzz_variant/big_decimal.bin", hBigDecimalStream()) &&
                    hSaveAll(lDir + "/fuzz_reference_holders/reference.bin", hReferenceStream()) &&
                    hSaveAll(lDir + "/fuzz_reference_holders/external.bin", hExternalReferenceStream()) &&
+                   hSaveAll(lDir + "/fuzz_reference_holders/typed_external.bin", hExternalReferenceStream(3)) &&
                    hSave(lDir + "/fuzz_reference_holders/references.xml", kReferenceXML, sizeof(kReferenceXML) - 1) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/integer_map.bin", hIntegerMapStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/string_integer_map.bin", hStrIntMapStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/string_set.bin", hStringSetStream()) &&
-                   hSaveAll(lDir + "/fuzz_map_set_holders/integer_set.bin", hIntegerSetStream());
+                   hSaveAll(lDir + "/fuzz_map_set_holders/integer_set.bin", hIntegerSetStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/string_integer_key.bin", hStringIntegerKeyStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/integer_set_struct.bin", hIntegerSetStructStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/table_map.bin", hTableMapStream()) &&
+                   hSaveAll(lDir + "/fuzz_map_set_holders/set_map.bin", hSetMapStream()) &&
+                   hSaveAll(lDir + "/fuzz_embedded_object/two_members.bin", hEmbeddedMembersStream());
   if (!lOk) std::fprintf(stderr, "fuzz_seeds: could not write the seeds under %s\n", lDir.c_str());
   return lOk ? 0 : 1;
 }

@@ -8,8 +8,13 @@ bool SupportsEmbedded(int iObjectType) {
     case 2:   // template
     case 3:   // report definition
     case 4:   // metric
+    case 6:   // style
     case 10:  // prompt
+    case 19:  // resolution
+    case 23:  // format
+    case 48:  // consolidation element
     case 55:  // document definition
+    case 61:  // graph style
     case 64:  // dashboard template
       return true;
     default:

@@ -10,11 +10,12 @@
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/QRVIds.h"
+#include "QRVObject/QRVErrors.h"
 
 BEGIN_OBJECT_MAP(ObjectMap)
 OBJECT_ENTRY_NOT_AVAILABLE(CLSID_QRVObjectServer)
 OBJECT_ENTRY_NOT_AVAILABLE(CLSID_QRVContentServer)
-OBJECT_ENTRY_NOT_AVAILABLE(CLSID_QRVErrors)
+OBJECT_ENTRY(CLSID_QRVErrors, CQRVErrors)
 END_OBJECT_MAP()
 
 QRV_COM_SERVER_ENTRY_POINTS(_Module, ObjectMap, ObjectServer::gModuleMainPtr, "libmetacore")

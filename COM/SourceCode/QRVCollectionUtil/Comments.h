@@ -11,6 +11,13 @@
 #include "QRVObject/QRVSecondClassObject.h"
 
 class PopulationContext;
+class CQRVReadArchive;
+class CQRVWriteArchive;
+struct StreamSize;
+namespace KSerialization {
+class ReadBlockStream;
+class WriteBlockStream;
+}  // namespace KSerialization
 
 class CQRVComments : public CQRVSecondClassObject,
                      public ICQRVComments,
@@ -30,6 +37,10 @@ class CQRVComments : public CQRVSecondClassObject,
   // Replaces the comments by the source's; a failure is left in ioResult.
   void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVComments* ipSource);
   void LeanDestruct() override;
+  // Block 12161 with the count and every comment; stream failures are thrown.
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
+  void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
+  void Size(StreamSize& irSize, int iFlags) const;
 
  private:
   // The part may end without its destructor (buffer-allocated), so the texts
@@ -57,6 +68,15 @@ class CQRVMultilingualComments : public CQRVSecondClassObject,
 
   // Forgets the comments so that they are loaded again.
   void LeanReset();
+  // The count and each comment as a translated string (one translation),
+  // inside the caller's block; stream failures are thrown.
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
+  void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
+  void Size(StreamSize& irSize, int iFlags) const;
+  // The comments in the archive form; the caller writes the count ahead of
+  // them and passes it back on reading.
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive) const;
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iCount);
   void LeanDestruct() override;
 
  private:

@@ -270,9 +270,6 @@ KGenerics::VisitCode CQRVObjectEmbedded::IterateMultilingualStrings(LeanUniversa
                                                                     EnumQRVMultilingualStringQualities) {
   return KGenerics::VISIT_CONTINUE;
 }
-void CQRVObjectEmbedded::WriteObject(KSerialization::WriteBlockStream&, EnumQRVSourceFlags) {}
-void CQRVObjectEmbedded::ReadObject(KSerialization::ReadBlockStream&, EnumQRVSourceFlags) {}
-void CQRVObjectEmbedded::SizeObject(StreamSize&, EnumQRVSourceFlags) {}
 void CQRVObjectEmbedded::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {
 }
 void CQRVObjectEmbedded::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}

@@ -103,4 +103,13 @@ class CQRVObjectEmbedded : public CQRVObjectBase {
   GUID mRelativeID = GUID_NULL;
   // The holds on the embedded object itself.
   KSynch::AtomicLong mRefCount{0};
+
+  // ---- archive form
+  // Written inside the container's embedded folder, after the folder has
+  // read the type and id and made the object.
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags) override;
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) override;
+
+ private:
+  HRESULT hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int iFlags, int iState);
 };

@@ -24,6 +24,8 @@ class CQRVObjectEmbedded;
 class CQRVPropertyGroupValue;
 class CQRVPromptInstances;
 class CQRVUserRuntime;
+class CQRVReadArchive;
+class CQRVWriteArchive;
 class ICQRVResolutionWorkspace;
 class ICQRVPrompt;
 class LeanReferenceVisitor;
@@ -471,6 +473,45 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   // Carries translations from the primary locale of the object copied from
   // to this object's.
   HRESULT hMigratePrimaryLocaleTranslation(ICQRVObjectInfo* ipSource);
+
+  // ---- block stream and archive forms
+  // The object-level entries of the block stream: the part bits chosen, the
+  // state half called, and a stream failure reported and answered as a code.
+  HRESULT WriteObject(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  HRESULT ReadObject(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  HRESULT SizeObject(StreamSize& irSize, EnumQRVSourceFlags iFlags);
+  // The bytes the object's buffer holds.
+  int GetEstimatedSize();
+  // The archive form through the state half; the template and document
+  // follow-ups around the read.
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags, IQRVUserRuntime* ipRuntime);
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags);
+  HRESULT WriteDefinitionBlockToArchive(CQRVWriteArchive* ipArchive, int iFlags);
+  HRESULT ReadDefinitionBlockFromArchive(CQRVReadArchive* ipArchive, int iFlags);
+  // Per-type definition in the archive form; nothing by default.
+  virtual HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive);
+  virtual HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive);
+  // The persistence read; the definition read by default.
+  virtual HRESULT LoadDefnArchive(CQRVReadArchive* ipArchive);
+  // The holders of the lean framework in block 313.
+  virtual HRESULT ReadTreeFromArchive(CQRVReadArchive* ipArchive, int iFlags);
+  virtual HRESULT WriteTreeToArchive(CQRVWriteArchive* ipArchive, int iFlags);
+  // Makes the ids of the references consistent after a read.
+  virtual HRESULT TreePostLoadProcess();
+  // Reads block 239 into the initial-object reference; iContainerID is the id
+  // of the governing first-class object.
+  HRESULT hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive, const GUID& irContainerID);
+  HRESULT hWriteInitialObjectToArchive(CQRVWriteArchive* ipArchive);
+  LeanExternalEmbeddedReference& GetInitialObjectRef() noexcept { return mInitialObjectRef; }
+  LeanMultilingualString& GetMultilingualName() noexcept { return mMultilingualName; }
+  LeanMultilingualString& GetMultilingualDescription() noexcept { return mMultilingualDescription; }
+  LeanMultilingualString& GetMultilingualAlias() noexcept { return mMultilingualAlias; }
+
+  // ---- locales and translated names
+  // A shortcut's name (iName) or description: its own translation in the
+  // caller's locale, else its target's, else the primary ones.
+  HRESULT hGetTranslationForShortcut(ICQRVMultilingualString* ipString, wchar_t** opText, bool iName,
+                                     IQRVUserRuntime* ipRuntime);
 
   // ---- services the field holders use
   // Populates the definition from the source through the context; the types

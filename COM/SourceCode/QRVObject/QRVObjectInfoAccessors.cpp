@@ -15,21 +15,9 @@
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
 
-HRESULT CQRVObjectInfo::get_Description(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_Description(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Name(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_Name(BSTR) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromXMLDOM(IQRVXMLContext*, IDispatch*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXMLDOM(IQRVXMLContext*, EnumQRVSourceFlags, int, int, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualName(IQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualDescription(IQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_PrimaryLocale(int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_PrimaryLocale(int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MergeTranslations(IQRVObjectInfo*, EnumQRVMergeTranslations, int, IQRVCollection*, IQRVCollection*, int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Alias(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_Alias(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualAlias(IQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_EstimatedSize(int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToJSON(IQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, BSTR*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags) { return E_NOTIMPL; }
@@ -37,29 +25,11 @@ HRESULT CQRVObjectInfo::IterateMultilingualStrings(IQRVVisitMultilingualString*,
 HRESULT CQRVObjectInfo::get_MultilingualString(BSTR, IQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::WriteToVisitor(ICQRVGenericsVisitor*, EnumQRVSourceFlags) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::get_MultilingualString(wchar_t*, ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_DescriptionNS(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_DescriptionString(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_NameNS(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_NameString(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToStream(IStream*, long, int, IQRVUserRuntime*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromStream(IStream*, int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::GetStreamSize(int*, int) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveToXMLDOM(ICQRVXMLContext*, int, int, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveInfoToXMLDOM(ICQRVXMLContext*, int, int, IDispatch**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveRefToXMLDOM(ICQRVXMLContext*, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToStream2(ICQRVWriteBlockStream*, int, int, IQRVUserRuntime*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromStream2(ICQRVReadBlockStream*, int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualName(ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualDescription(ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_PrimaryLocaleNS(int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_EffectiveLocale(IQRVUserRuntime*, int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MapToSupportedLocale(int, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MergeTranslations(ICQRVObjectInfo*, EnumQRVMergeTranslations, int, int*, ICQRVCollection*, ICQRVCollection*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_AliasNS(BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::put_AliasNS(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualAlias(ICQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::LoadFromString(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::SaveRefToXMLDOM2(ICQRVXMLContext*, int, IDispatch**, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::RemoveUnsupportedTranslations() { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::MigrateTranslationsFromBaseLocales(IQRVUserRuntime*) { return E_NOTIMPL; }

@@ -5,10 +5,6 @@
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 
-int CQRVObjectInfo::GetEffectiveLocale(IQRVUserRuntime* ipUserRuntime) {
-  return hSourceEffectiveLocale(GetSource(), ipUserRuntime);
-}
-
 void CQRVObjectInfo::InitializeMultilingualStringKeys() {}
 
 int CQRVObjectInfo::GetStoredPrimaryLocale() {

@@ -936,12 +936,8 @@ KGenerics::VisitCode CQRVObjectNormal::IterateMultilingualStrings(LeanUniversalV
                                                                   EnumQRVMultilingualStringQualities) {
   return KGenerics::VISIT_CONTINUE;
 }
-void CQRVObjectNormal::WriteObject(KSerialization::WriteBlockStream&, EnumQRVSourceFlags) {}
-void CQRVObjectNormal::ReadObject(KSerialization::ReadBlockStream&, EnumQRVSourceFlags) {}
-void CQRVObjectNormal::SizeObject(StreamSize&, EnumQRVSourceFlags) {}
 void CQRVObjectNormal::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
 void CQRVObjectNormal::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-HRESULT CQRVObjectNormal::get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor, int*) { return E_NOTIMPL; }
 HRESULT CQRVObjectNormal::IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities,
                                                      IQRVCollection*) {
   return E_NOTIMPL;

@@ -197,4 +197,23 @@ class CQRVObjectNormal : public CQRVObjectBase {
   // The folder of the id in the object's project, queried for ICQRVFolder.
   HRESULT hFindFolder(const GUID& irID, ICQRVFolder** oppFolder);
   void hReleaseOutside();
+
+ public:
+  // ---- archive form
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags) override;
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) override;
+  // Block 144 with the presence mark ("y" with the new indicator) and the
+  // instances.
+  HRESULT WritePromptInstances(CQRVWriteArchive* ipArchive, bool iNewIndicator);
+  HRESULT ReadPromptInstances(CQRVReadArchive* ipArchive);
+  HRESULT hReadRequiredVersionsFromArchive(CQRVReadArchive* ipArchive, EnumQRVAPIVersion* opVersions);
+  void hSetRequiredVersionsFromArray(EnumQRVAPIVersion* ipVersions);
+  // Moves the embedded format objects that an older definition named by id
+  // into the holders that named them.
+  HRESULT hConvertFormatObjects();
+
+ private:
+  // The content of the outer block; iorFlags ends as the parts read.
+  HRESULT hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool iWithIdentity, int& iorFlags, bool& orMakeClean,
+                               bool& orReadFolder);
 };

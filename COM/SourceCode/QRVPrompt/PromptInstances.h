@@ -15,6 +15,13 @@ namespace KCOMShared {
 class CQRVReferenceKey;
 }
 class PopulationContext;
+class CQRVReadArchive;
+class CQRVWriteArchive;
+struct StreamSize;
+namespace KSerialization {
+class ReadBlockStream;
+class WriteBlockStream;
+}  // namespace KSerialization
 class CQRVPromptInstances;
 class ICQRVResolutionWorkspace;
 class ICQRVXMLContext;
@@ -59,6 +66,9 @@ class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt {
 
   // Sets the prompt reference from a reference key and the prompt type.
   void SetPromptReference(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType);
+  // Sets the stored fields as a persistence form wrote them.
+  void RestoreReference(const GUID& irID, const GUID& irContainerID, EnumQRVObjectType iContainerType,
+                        int iQualities, int iPromptType);
 
   int mRefCount = 0;
   bool mIsDormant = false;
@@ -112,6 +122,15 @@ class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<I
   // Writes "prompt_instances" with its count "cn" and every instance under
   // the context's current node; nothing when there are no instances.
   HRESULT WriteToXML(ICQRVXMLContext* ipXMLContext);
+  // Block 12161 with the count and every instance (prompt reference, prompt
+  // type, dormancy); reading replaces the instances. Stream failures are
+  // thrown.
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
+  void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
+  void Size(StreamSize& irSize, int iFlags) const;
+  // The same fields in the archive form, the count first.
+  HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive) override;
+  HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive) override;
 
  private:
   std::vector<CQRVPromptInstance*, KBase::Allocator<CQRVPromptInstance*>> mInstances;

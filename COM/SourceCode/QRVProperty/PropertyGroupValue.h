@@ -1,12 +1,23 @@
 // The property values of one object, a part of the object governed by it.
-// What the object model needs now: the life cycle, the rebinding to a type
-// and the copy; the property sets themselves come with the properties family.
+// The values themselves live in a properties collection in the object's
+// buffer; this part writes and reads their block-stream form itself and
+// hands the archive form, the copy and the comparison to the collection.
 #pragma once
 
 #include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVIncludes/QRVIds.h"
 #include "QRVObject/QRVSecondClassObject.h"
+#include "QRVProperty/PropertiesCollection.h"
 
 class PopulationContext;
+struct StreamSize;
+class CQRVReadArchive;
+class CQRVSizeArchive;
+class CQRVWriteArchive;
+namespace KSerialization {
+class WriteBlockStream;
+class ReadBlockStream;
+}  // namespace KSerialization
 
 class ICQRVPropertyGroup : public IUnknown {};
 QRV_DECLARE_IID(ICQRVPropertyGroup, IID_ICQRVPropertyGroup);
@@ -17,20 +28,42 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
     COM_INTERFACE_ENTRY(ICQRVPropertyGroup)
   END_COM_MAP()
 
-  explicit CQRVPropertyGroupValue(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
+  explicit CQRVPropertyGroupValue(CQRVGovernor* ipGovernor);
 
   // Forgets the values so that they are instantiated again on demand.
-  void LeanReset() noexcept { mInstantiated = false; }
-  void LeanDestruct() override { mInstantiated = false; }
+  void LeanReset() noexcept;
+  void LeanDestruct() override;
   // Rebinds the values to the object's type (0: the governor's type).
   HRESULT Init(EnumQRVObjectType iType);
   // Replaces the values by the source's; a failure is left in ioResult.
   void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVPropertyGroupValue* ipSource);
 
+  const IID& HolderContextGetIID() { return IID_IQRVPropertyGroup; }
+  HRESULT RemoveNS(GUID* ipSetID);
+  HRESULT GetNextValue(int iProperty, int* opNextProperty, VARIANT* opValue);
+
+  // Block stream: block 58 with the property sets and their values, inside
+  // the caller's block. Stream failures are thrown.
+  void Write(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  void Read(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
+  void Size(StreamSize& irSize, EnumQRVSourceFlags iFlags);
+
+  // Archive: the count and block 241 of the collection; the reader is given
+  // the count the caller read ahead of the block.
+  HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive) override;
+  HRESULT SizeDefnArchive(CQRVSizeArchive* ipArchive);
+  HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive, int iCount);
+
   bool IsInstantiated() const noexcept { return mInstantiated; }
   EnumQRVObjectType GetBoundType() const noexcept { return mType; }
+  CPropertiesCollection& GetProperties() noexcept { return mProperties; }
+  const CPropertiesCollection& GetProperties() const noexcept { return mProperties; }
 
  private:
+  // The values cannot be read without the count read ahead of them.
+  using CQRVSecondClassObject::ReadDefnFromArchive;
+
   bool mInstantiated = false;
   EnumQRVObjectType mType = QrvTypeReserved;
+  CPropertiesCollection mProperties;
 };

@@ -7,6 +7,13 @@
 #include "QRVObject/QRVSecondClassObject.h"
 
 class PopulationContext;
+class CQRVReadArchive;
+class CQRVWriteArchive;
+struct StreamSize;
+namespace KSerialization {
+class ReadBlockStream;
+class WriteBlockStream;
+}  // namespace KSerialization
 
 class CQRVObjectSecurity : public CQRVSecondClassObject,
                            public ICQRVObjectSecurity,
@@ -29,6 +36,16 @@ class CQRVObjectSecurity : public CQRVSecondClassObject,
   HRESULT AddEntry(const GUID& irTrustee, int iGranted, int iDenied);
   // Ors into the masks the rights of every entry of a trustee.
   void AccumulateRights(const GUID& irTrustee, int& iorGranted, int& iorDenied) const;
+  int GetEntryCount() const noexcept { return mEntryCount; }
+  // A boolean and block 12161 with the count and the entries; stream
+  // failures (a count the list cannot hold included) are thrown.
+  void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
+  void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
+  void Size(StreamSize& irSize, int iFlags) const;
+  // The count, then the entries; the reader gets the count from its caller
+  // and refuses one the list cannot hold.
+  HRESULT WriteToArchive(CQRVWriteArchive* ipArchive) const;
+  HRESULT ReadFromArchive(CQRVReadArchive* ipArchive, int iCount);
 
  private:
   // Fixed room, so that nothing of the list lives outside the object's buffer.

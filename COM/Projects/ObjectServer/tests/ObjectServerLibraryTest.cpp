@@ -27,13 +27,25 @@ class ObjectServerLibraryTest : public ::testing::Test {
 };
 
 TEST_F(ObjectServerLibraryTest, ServedClassesNotBuiltAnswerClassNotAvailable) {
-  for (const CLSID* lpClassID : {&CLSID_QRVObjectServer, &CLSID_QRVContentServer, &CLSID_QRVErrors}) {
+  for (const CLSID* lpClassID : {&CLSID_QRVObjectServer, &CLSID_QRVContentServer}) {
     IUnknown* lpUnknown = nullptr;
     EXPECT_EQ(CoCreateInstance(*lpClassID, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&lpUnknown)),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(lpUnknown, nullptr);
   }
+}
+
+TEST_F(ObjectServerLibraryTest, ServesTheErrorsCollection) {
+  IDispatch* lpErrors = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_QRVErrors, nullptr, CLSCTX_INPROC_SERVER, IID_IQRVErrors2,
+                             reinterpret_cast<void**>(&lpErrors)),
+            S_OK);
+  ASSERT_NE(lpErrors, nullptr);
+  IUnknown* lpSame = nullptr;
+  EXPECT_EQ(lpErrors->QueryInterface(IID_IQRVErrors, reinterpret_cast<void**>(&lpSame)), S_OK);
+  lpSame->Release();
+  lpErrors->Release();
 }
 
 TEST_F(ObjectServerLibraryTest, EntryPointsAreExportedAndAnswerAsPromised) {

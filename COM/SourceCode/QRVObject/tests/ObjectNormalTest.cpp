@@ -498,7 +498,7 @@ TEST_F(ObjectNormalTest, DeleteEmbeddedNeedsAMember) {
   ASSERT_EQ(lpFolder->Item(1, &lpFound), S_OK);
   EXPECT_EQ(lpFound, static_cast<ICQRVObjectInfo*>(lpMember));
   lpFound->Release();
-  EXPECT_EQ(lpFolder->Item(2, &lpFound), E_INVALIDARG);
+  EXPECT_EQ(lpFolder->Item(2, &lpFound), QRV_HR(0x80041018));
   lpFolder->Release();
   lpState->mEmbeddedFolderPtr->GetMembers().clear();
 }

@@ -1,0 +1,1026 @@
+// The repository archive form of a first-class object: the numbered-block
+// header around the type's definition, stand-alone and embedded, the generic
+// tree block of the lean holders, and the steps that follow a read.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KBase/Message.h"
+#include "KGenerics/Tree.h"
+#include "LeanHolders/FormatServices.h"
+#include "LeanHolders/ReferenceKey.h"
+#include "QRVCollectionUtil/Comments.h"
+#include "QRVContentServer/ContentServer.h"
+#include "QRVObject/ObjectErrors.h"
+#include "QRVObject/ObjectServerSmartLock.h"
+#include "QRVObject/ProcessFlags.h"
+#include "QRVObject/QRVCOMException.h"
+#include "QRVObject/QRVDependents.h"
+#include "QRVObject/QRVEmbeddedFolder.h"
+#include "QRVObject/QRVObjectEmbedded.h"
+#include "QRVObject/QRVObjectInfo.h"
+#include "QRVObject/QRVObjectNormal.h"
+#include "QRVObject/QRVObjectStreamShared.h"
+#include "QRVObject/ReferenceKeySet.h"
+#include "QRVObject/ReferenceReplacement.h"
+#include "QRVPrompt/PromptInstances.h"
+#include "QRVProperty/PropertyGroupValue.h"
+#include "QRVSerialize/QRVArchive.h"
+#include "QRVSource/ObjectServer.h"
+#include "QRVTemplate/QRVTemplate.h"
+#include "QRVUser/ObjectSecurity.h"
+#include "KCOMShared/ObjectTypes.h"
+
+namespace {
+
+enum : short {
+  kBlockObject = 1,
+  kBlockBrowser = 2,
+  kBlockDates = 3,
+  kBlockComments = 4,
+  kBlockDependents = 5,
+  kBlockDefinition = 6,
+  kBlockPropertyGroupValue = 58,
+  kBlockObjectNoInst = 97,
+  kBlockPromptInstances = 144,
+  kBlockSecurity = 149,
+  kBlockObjectErrors = 150,
+  kBlockSecurityDefn = 172,
+  kBlockEmbeddedFolder = 173,
+  kBlockInitialObject = 239,
+  kBlockRelativeID = 262,
+  kBlockDestinationFolder = 273,
+  kBlockGenericTree = 313,
+  kBlockManaged = 317,
+  kBlockRequiredVersions = 320,
+  kBlockPrimaryLocale = 1017,
+  kBlockViewMedia = 1041,
+  kBlockIconPath = 1042,
+  kBlockInitialID = 1204,
+};
+
+constexpr int kSerializeNoInstance = 0x100000;
+constexpr int kLocalSerialization = 0x10000;
+constexpr int kPersistenceFlags = QrvSourceSerializeForPersistence | kSerializeNoInstance | QrvSourceDefn;
+constexpr int kEmbeddedStateBits = static_cast<int>(QrvStateDirty) | QrvSourceProperties | QrvSourceBrowser | QrvSourceDefn;
+constexpr HRESULT kWrongType = static_cast<HRESULT>(0x80041105);
+
+// Deepest generic tree a reader accepts: the tree comes from outside.
+constexpr int kMaxTreeDepth = 64;
+
+#define HR_CHECK(expr)              \
+  do {                              \
+    const HRESULT lhr = (expr);     \
+    if (FAILED(lhr)) return lhr;    \
+  } while (false)
+
+bool hIsEmbeddedPromptOwner(EnumQRVObjectType iType) { return iType == 15 || iType == 53 || iType == 58; }
+
+// ---- generic tree encoding: node type, tag, then the value or the children
+
+HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
+  HR_CHECK(ipArchive->WriteLong(ipNode->GetNodeType()));
+  HR_CHECK(ipArchive->WriteLong(static_cast<int>(ipNode->GetSemanticTag())));
+  switch (ipNode->GetNodeType()) {
+    case KGenerics::NODE_INTEGER:
+      return ipArchive->WriteLong(static_cast<const KGenerics::Integer*>(ipNode)->Get());
+    case KGenerics::NODE_GUID:
+      return ipArchive->WriteID(static_cast<const KGenerics::Guid*>(ipNode)->Get());
+    case KGenerics::NODE_STRING: {
+      const wchar_t* lpText = static_cast<const KGenerics::String*>(ipNode)->Get();
+      HR_CHECK(ipArchive->WriteChar(lpText != nullptr ? L'Y' : L'N'));
+      return lpText != nullptr ? ipArchive->WriteString(lpText) : S_OK;
+    }
+    case KGenerics::NODE_DOUBLE:
+      return ipArchive->WriteDouble(static_cast<const KGenerics::Double*>(ipNode)->Get());
+    case KGenerics::NODE_BOOLEAN:
+      return ipArchive->WriteChar(static_cast<const KGenerics::Boolean*>(ipNode)->Get() ? L'Y' : L'N');
+    case KGenerics::NODE_INTEGER_SET: {
+      const std::set<int>& lrSet = static_cast<const KGenerics::IntegerSet*>(ipNode)->Get();
+      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
+      for (int lValue : lrSet) HR_CHECK(ipArchive->WriteLong(lValue));
+      return S_OK;
+    }
+    case KGenerics::NODE_STRING_SET: {
+      const std::set<std::wstring>& lrSet = static_cast<const KGenerics::StringSet*>(ipNode)->Get();
+      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
+      for (const std::wstring& lrValue : lrSet) HR_CHECK(ipArchive->WriteString(lrValue.c_str()));
+      return S_OK;
+    }
+    case KGenerics::NODE_MAP:
+    case KGenerics::NODE_VECTOR: {
+      const auto* lpMap = static_cast<const KGenerics::Map*>(ipNode);
+      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lpMap->Count())));
+      for (KGenerics::Node* lpChild = lpMap->NextMember(-1); lpChild != nullptr;
+           lpChild = lpMap->NextMember(lpChild->GetIndex())) {
+        HR_CHECK(ipArchive->WriteLong(lpChild->GetIndex()));
+        HR_CHECK(hWriteNode(ipArchive, lpChild));
+      }
+      return S_OK;
+    }
+    default:
+      return E_UNEXPECTED;
+  }
+}
+
+HRESULT hReadString(CQRVReadArchive* ipArchive, std::wstring& orText) {
+  KBase::String lText;
+  HR_CHECK(ipArchive->ReadString(lText));
+  orText = lText.c_str();
+  return S_OK;
+}
+
+// Reads the value or the children of a node already made.
+HRESULT hReadNodeBody(CQRVReadArchive* ipArchive, KGenerics::Node* ipNode, int iDepth) {
+  switch (ipNode->GetNodeType()) {
+    case KGenerics::NODE_INTEGER: {
+      int lValue = 0;
+      HR_CHECK(ipArchive->ReadLong(lValue));
+      static_cast<KGenerics::Integer*>(ipNode)->Set(lValue);
+      return S_OK;
+    }
+    case KGenerics::NODE_GUID: {
+      GUID lValue = GUID_NULL;
+      HR_CHECK(ipArchive->ReadID(lValue));
+      static_cast<KGenerics::Guid*>(ipNode)->Set(lValue);
+      return S_OK;
+    }
+    case KGenerics::NODE_STRING: {
+      wchar_t lHas = 0;
+      HR_CHECK(ipArchive->ReadChar(lHas));
+      if (lHas != L'Y') return S_OK;
+      std::wstring lText;
+      HR_CHECK(hReadString(ipArchive, lText));
+      static_cast<KGenerics::String*>(ipNode)->Set(lText.c_str());
+      return S_OK;
+    }
+    case KGenerics::NODE_DOUBLE: {
+      double lValue = 0;
+      HR_CHECK(ipArchive->ReadDouble(lValue));
+      static_cast<KGenerics::Double*>(ipNode)->Set(lValue);
+      return S_OK;
+    }
+    case KGenerics::NODE_BOOLEAN: {
+      wchar_t lValue = 0;
+      HR_CHECK(ipArchive->ReadChar(lValue));
+      static_cast<KGenerics::Boolean*>(ipNode)->Set(lValue == L'Y');
+      return S_OK;
+    }
+    case KGenerics::NODE_INTEGER_SET: {
+      int lCount = 0;
+      HR_CHECK(ipArchive->ReadLong(lCount));
+      if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
+      std::set<int> lSet;
+      for (int i = 0; i < lCount; ++i) {
+        int lValue = 0;
+        HR_CHECK(ipArchive->ReadLong(lValue));
+        lSet.insert(lValue);
+      }
+      static_cast<KGenerics::IntegerSet*>(ipNode)->Set(std::move(lSet));
+      return S_OK;
+    }
+    case KGenerics::NODE_STRING_SET: {
+      int lCount = 0;
+      HR_CHECK(ipArchive->ReadLong(lCount));
+      if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
+      std::set<std::wstring> lSet;
+      for (int i = 0; i < lCount; ++i) {
+        std::wstring lText;
+        HR_CHECK(hReadString(ipArchive, lText));
+        lSet.insert(std::move(lText));
+      }
+      static_cast<KGenerics::StringSet*>(ipNode)->Set(std::move(lSet));
+      return S_OK;
+    }
+    case KGenerics::NODE_MAP:
+    case KGenerics::NODE_VECTOR: {
+      if (iDepth >= kMaxTreeDepth) return SER_E_CORRUPT_TEXT_STREAM;
+      int lCount = 0;
+      HR_CHECK(ipArchive->ReadLong(lCount));
+      if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
+      for (int i = 0; i < lCount; ++i) {
+        int lKey = 0, lType = 0, lTag = 0;
+        HR_CHECK(ipArchive->ReadLong(lKey));
+        HR_CHECK(ipArchive->ReadLong(lType));
+        HR_CHECK(ipArchive->ReadLong(lTag));
+        KGenerics::Node* lpChild = ipNode->AddMember(lKey, static_cast<KGenerics::NodeType>(lType), 0,
+                                                     static_cast<KGenerics::SemanticTag>(lTag));
+        if (lpChild == nullptr) return SER_E_CORRUPT_TEXT_STREAM;
+        HR_CHECK(hReadNodeBody(ipArchive, lpChild, iDepth + 1));
+      }
+      return S_OK;
+    }
+    default:
+      return SER_E_CORRUPT_TEXT_STREAM;
+  }
+}
+
+// The holders and the locale services report failures by throwing; the
+// archive form answers codes.
+template <class F>
+HRESULT hGuard(F&& irBody) {
+  try {
+    return irBody();
+  } catch (const QRVCOMException& irError) {
+    return irError.GetResultCode();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const KBase::Message&) {
+    return E_UNEXPECTED;
+  }
+}
+
+// A translated string's holder may throw on a tree it cannot take.
+template <class F>
+HRESULT hTreeCall(F&& irCall) {
+  try {
+    irCall();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const KBase::Message&) {
+    return SER_E_CORRUPT_TEXT_STREAM;
+  }
+  return S_OK;
+}
+
+HRESULT hYesNo(CQRVReadArchive* ipArchive, bool& orValue) {
+  wchar_t lChar = 0;
+  HR_CHECK(ipArchive->ReadChar(lChar));
+  orValue = lChar == L'Y';
+  return S_OK;
+}
+
+// The property values in block 58: the collection's count and block, or a 0.
+HRESULT hWriteProperties(CQRVWriteArchive* ipArchive, CQRVObjectInfo* ipObject) {
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockPropertyGroupValue));
+  CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue();
+  if (lpValues != nullptr) {
+    HR_CHECK(lpValues->WriteDefnToArchive(ipArchive));
+  } else {
+    HR_CHECK(ipArchive->WriteLong(0));
+  }
+  return ipArchive->WriteEndBlock();
+}
+
+HRESULT hReadProperties(CQRVReadArchive* ipArchive, CQRVObjectInfo* ipObject) {
+  short lFound = 0;
+  HR_CHECK(ipArchive->ReadStartBlock(kBlockPropertyGroupValue, &lFound));
+  int lCount = 0;
+  HR_CHECK(ipArchive->ReadLong(lCount));
+  if (lCount > 0) {
+    CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue();
+    if (lpValues == nullptr) return E_UNEXPECTED;
+    HR_CHECK(lpValues->ReadDefnFromArchive(ipArchive, lCount));
+  }
+  return ipArchive->ReadEndBlock();
+}
+
+// Holds the prompt instances locked while the definition is written.
+class hInstancesLock {
+ public:
+  explicit hInstancesLock(CQRVObjectInfo* ipObject) : mpObject(ipObject) {
+    if (mpObject->GetPromptInstances() != nullptr) mpObject->LockInstances();
+  }
+  ~hInstancesLock() {
+    if (mpObject->GetPromptInstances() != nullptr) mpObject->UnlockInstances();
+  }
+
+ private:
+  CQRVObjectInfo* mpObject;
+};
+
+// The format maps exist only while a stand-alone object reads itself.
+class hFormatMaps {
+ public:
+  explicit hFormatMaps(CQRVObjectNormal* ipNormal) : mpNormal(ipNormal) {
+    if (mpNormal->mpFormatIndexMap == nullptr) {
+      mpNormal->mpFormatIndexMap = new FormatIndexMaps();
+      mOwned = true;
+    }
+  }
+  ~hFormatMaps() {
+    if (!mOwned) return;
+    delete static_cast<FormatIndexMaps*>(mpNormal->mpFormatIndexMap);
+    mpNormal->mpFormatIndexMap = nullptr;
+  }
+
+ private:
+  CQRVObjectNormal* mpNormal;
+  bool mOwned = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Object level
+
+HRESULT hStreamAfterRead(CQRVObjectInfo*) {
+  // The document view of a document definition comes with the document
+  // family; no other type needs a step here.
+  return S_OK;
+}
+
+HRESULT CQRVObjectInfo::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags, IQRVUserRuntime*) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  return mInfo->WriteToArchive(ipArchive, iFlags);
+}
+
+HRESULT CQRVObjectInfo::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  auto* lpTemplate = mObjType == QrvTypeTemplate ? dynamic_cast<CQRVTemplate*>(this) : nullptr;
+  if (lpTemplate != nullptr) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = true;
+  HRESULT hr = mInfo->ReadFromArchive(ipArchive, iFlags);
+  if (FAILED(hr)) return hr;
+  if (lpTemplate != nullptr) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = false;
+  hr = hStreamAfterRead(this);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CQRVObjectInfo::WriteDefinitionBlockToArchive(CQRVWriteArchive* ipArchive, int) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockDefinition));
+  HR_CHECK(WriteDefnToArchive(ipArchive));
+  return ipArchive->WriteEndBlock();
+}
+
+HRESULT CQRVObjectInfo::ReadDefinitionBlockFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(kBlockDefinition, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return S_OK;
+  hr = (iFlags & QrvSourceSerializeForPersistence) != 0 ? LoadDefnArchive(ipArchive) : ReadDefnFromArchive(ipArchive);
+  if (FAILED(hr)) return hr;
+  HR_CHECK(ReadTreeFromArchive(ipArchive, iFlags));
+  HR_CHECK(ipArchive->ReadEndBlock());
+  mState |= QrvStateDependentsDirty;
+  return S_OK;
+}
+
+HRESULT CQRVObjectInfo::WriteDefnToArchive(CQRVWriteArchive*) { return S_OK; }
+HRESULT CQRVObjectInfo::ReadDefnFromArchive(CQRVReadArchive*) { return S_OK; }
+HRESULT CQRVObjectInfo::LoadDefnArchive(CQRVReadArchive* ipArchive) { return ReadDefnFromArchive(ipArchive); }
+
+HRESULT CQRVObjectInfo::WriteTreeToArchive(CQRVWriteArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  KGenerics::Map lRoot(KGenerics::NODE_MAP, KGenerics::TAG_RESERVED);
+  HRESULT hr = hTreeCall([&] {
+    if ((iFlags & QrvSourceDefn) != 0) {
+      KGenerics::Node* lpDefn = lRoot.AddMember(0, KGenerics::NODE_MAP, 0, 0x6100);
+      WriteTree(lpDefn, 0);
+      mMultilingualAlias.WriteTree(lpDefn, 3);
+    }
+    if ((iFlags & QrvSourceBrowser) != 0) {
+      KGenerics::Node* lpBrowser = lRoot.AddMember(1, KGenerics::NODE_MAP, 0, 0x6000);
+      mMultilingualName.WriteTree(lpBrowser, 0);
+      mMultilingualDescription.WriteTree(lpBrowser, 2);
+    }
+  });
+  if (FAILED(hr)) return hr;
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockGenericTree));
+  HR_CHECK(hWriteNode(ipArchive, &lRoot));
+  return ipArchive->WriteEndBlock();
+}
+
+HRESULT CQRVObjectInfo::ReadTreeFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(kBlockGenericTree, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return S_OK;
+  int lType = 0, lTag = 0;
+  HR_CHECK(ipArchive->ReadLong(lType));
+  HR_CHECK(ipArchive->ReadLong(lTag));
+  if (lType != KGenerics::NODE_MAP) return SER_E_CORRUPT_TEXT_STREAM;
+  KGenerics::Map lRoot(KGenerics::NODE_MAP, static_cast<KGenerics::SemanticTag>(lTag));
+  HR_CHECK(hReadNodeBody(ipArchive, &lRoot, 0));
+  HR_CHECK(ipArchive->ReadEndBlock());
+  KBase::Buffer* lpBuffer = mInfo->GetBuffer();
+  return hTreeCall([&] {
+    auto* lpDefn = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(0));
+    if ((iFlags & QrvSourceDefn) != 0 && lpDefn != nullptr) {
+      ReadTree(lpDefn);
+      mMultilingualAlias.ReadTree(this, lpDefn, 3);
+    }
+    auto* lpBrowser = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(1));
+    if ((iFlags & QrvSourceBrowser) != 0 && lpBrowser != nullptr) {
+      mMultilingualName.Clear(lpBuffer);
+      mMultilingualDescription.Clear(lpBuffer);
+      mMultilingualName.ReadTree(this, lpBrowser, 0);
+      mMultilingualDescription.ReadTree(this, lpBrowser, 2);
+    }
+  });
+}
+
+HRESULT CQRVObjectInfo::TreePostLoadProcess() {
+  MakeConsistentIDVisitor lVisitor(this);
+  lVisitor.ValidateQualities();
+  const int lCode = VisitReferences(lVisitor);
+  if (lCode == KGenerics::VISIT_ABORT) return hIterationAborted();
+  return lCode;
+}
+
+HRESULT CQRVObjectInfo::hWriteInitialObjectToArchive(CQRVWriteArchive* ipArchive) {
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockInitialObject));
+  HR_CHECK(ipArchive->WriteID(mInitialObjectRef.mID));
+  HR_CHECK(ipArchive->WriteLong(mInitialObjectRef.mType));
+  HR_CHECK(ipArchive->WriteID(mInitialObjectRef.mContainerID));
+  HR_CHECK(ipArchive->WriteLong(mInitialObjectRef.mContainerType));
+  return ipArchive->WriteEndBlock();
+}
+
+HRESULT CQRVObjectInfo::hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive, const GUID& irContainerID) {
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(kBlockInitialObject, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return S_OK;
+  GUID lID = GUID_NULL, lContainerID = GUID_NULL;
+  int lType = 0, lContainerType = 0;
+  HR_CHECK(ipArchive->ReadID(lID));
+  HR_CHECK(ipArchive->ReadLong(lType));
+  HR_CHECK(ipArchive->ReadID(lContainerID));
+  HR_CHECK(ipArchive->ReadLong(lContainerType));
+  LeanExternalEmbeddedReference& lrRef = mInitialObjectRef;
+  lrRef.mID = lID;
+  lrRef.mType = static_cast<EnumQRVObjectType>(lType);
+  lrRef.mContainerID = lContainerID;
+  lrRef.mContainerType = static_cast<EnumQRVObjectType>(lContainerType);
+  lrRef.mQualities &= ~(QrvQualitiesExternalEmbedded | QrvQualitiesEmbedded | QrvQualitiesConfiguration);
+  const bool lEmpty = lType == 0 || lID == GUID_NULL || (lContainerType != 0 && lContainerID == GUID_NULL) ||
+                      (lContainerType == 0 && lContainerID != GUID_NULL);
+  if (lEmpty) {
+    lrRef.mID = GUID_NULL;
+    lrRef.mContainerID = GUID_NULL;
+    lrRef.mType = QrvTypeReserved;
+    lrRef.mContainerType = QrvTypeReserved;
+  } else {
+    if (lContainerType != 0) {
+      if (lContainerID == irContainerID) {
+        lrRef.mQualities |= QrvQualitiesEmbedded;
+      } else {
+        lrRef.mQualities |= QrvQualitiesWeak | QrvQualitiesExternalEmbedded;
+      }
+    }
+    GUID lProjectID = GUID_NULL;
+    hInitialObjectProjectID(lProjectID);
+    if (lProjectID == KCOMShared::gID_Configuration ||
+        KCOMShared::ObjectLevelFromType(static_cast<EnumQRVObjectType>(lType)) == 1) {
+      lrRef.mQualities |= QrvQualitiesConfiguration;
+    }
+  }
+  return ipArchive->ReadEndBlock();
+}
+
+// ---------------------------------------------------------------------------
+// Stand-alone state half
+
+HRESULT CQRVObjectNormal::WritePromptInstances(CQRVWriteArchive* ipArchive, bool iNewIndicator) {
+  CQRVPromptInstances* lpInstances = mObject->GetPromptInstances();
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockPromptInstances));
+  if (lpInstances != nullptr) {
+    HR_CHECK(ipArchive->WriteChar(iNewIndicator ? L'y' : L'Y'));
+    const HRESULT hr = lpInstances->WriteDefnToArchive(ipArchive);
+    if (FAILED(hr)) return hr;
+  } else {
+    HR_CHECK(ipArchive->WriteChar(L'N'));
+  }
+  return ipArchive->WriteEndBlock();
+}
+
+HRESULT CQRVObjectNormal::ReadPromptInstances(CQRVReadArchive* ipArchive) {
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(kBlockPromptInstances, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return S_OK;
+  wchar_t lMark = 0;
+  HR_CHECK(ipArchive->ReadChar(lMark));
+  if (lMark == L'Y' || lMark == L'y') {
+    CQRVPromptInstances* lpInstances = nullptr;
+    HR_CHECK(mObject->GetPromptInstancesC(&lpInstances, true, true));
+    if (lpInstances == nullptr) return E_UNEXPECTED;
+    hr = lpInstances->ReadDefnFromArchive(ipArchive);
+    static_cast<ICQRVPrompts*>(lpInstances)->Release();
+    if (FAILED(hr)) return hr;
+  }
+  return ipArchive->ReadEndBlock();
+}
+
+HRESULT CQRVObjectNormal::hReadRequiredVersionsFromArchive(CQRVReadArchive* ipArchive,
+                                                           EnumQRVAPIVersion* opVersions) {
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(kBlockRequiredVersions, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return S_OK;
+  for (int i = 0; i < 3; ++i) {
+    int lVersion = 0;
+    HR_CHECK(ipArchive->ReadLong(lVersion));
+    opVersions[i] = static_cast<EnumQRVAPIVersion>(lVersion);
+  }
+  return ipArchive->ReadEndBlock();
+}
+
+void CQRVObjectNormal::hSetRequiredVersionsFromArray(EnumQRVAPIVersion* ipVersions) {
+  for (int i = 0; i < 3; ++i) mRequiredVersion[i] = ipVersions[i];
+}
+
+HRESULT CQRVObjectNormal::hConvertFormatObjects() {
+  auto* lpMaps = static_cast<FormatIndexMaps*>(mpFormatIndexMap);
+  if (lpMaps == nullptr || lpMaps->mByFormat.empty() || mEmbeddedFolderPtr == nullptr) return S_OK;
+  VectorType& lrMembers = mEmbeddedFolderPtr->GetMembers();
+  for (size_t i = lrMembers.size(); i-- > 0;) {
+    CQRVObjectInfo* lpMember = lrMembers[i];
+    if (lpMember == nullptr || lpMember->getType() != 23) continue;
+    // Handing an embedded format to the collections that named it needs the
+    // format family's collection operations.
+    if (lpMaps->mByFormat.count(lpMember->getID()) != 0) return E_NOTIMPL;
+  }
+  return S_OK;
+}
+
+HRESULT CQRVObjectNormal::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  return hGuard([&]() -> HRESULT {
+  CQRVObjectInfo* lpObject = mObject;
+  int lFlags = iFlags;
+  if ((lFlags & QrvSourceSerializeForPersistence) != 0) {
+    lFlags = kPersistenceFlags;
+  } else if ((lFlags & QrvSourceDefn) != 0 && (lFlags & QrvSourceDependents) != 0) {
+    lFlags &= ~QrvSourceDependents;
+  }
+  HR_CHECK(lpObject->Checks(false, lFlags & QrvSourceTotalObject, CHECKS_READ));
+  const int lLoaded = lpObject->GetState() & QrvSourceTotalObject;
+  if ((lFlags & kLocalSerialization) != 0) lFlags |= lLoaded;
+  lFlags = (lFlags & ~QrvSourceTotalObject) | (lFlags & lLoaded);
+  const int lParts = lFlags & QrvSourceTotalObject;
+  const EnumQRVObjectType lType = lpObject->getType();
+
+  if ((lFlags & kSerializeNoInstance) != 0) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockObjectNoInst));
+  } else {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockObject));
+    HR_CHECK(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
+    HR_CHECK(ipArchive->WriteID(lpObject->getID()));
+    HR_CHECK(ipArchive->WriteID(mVersionID));
+    HR_CHECK(ipArchive->WriteID(mOwnerID));
+    HR_CHECK(ipArchive->WriteID(GetProjectID()));
+    HR_CHECK(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | lParts)));
+    HR_CHECK(lpObject->hWriteInitialObjectToArchive(ipArchive));
+  }
+  if ((lParts & QrvSourceBrowser) != 0) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockBrowser));
+    HR_CHECK(ipArchive->WriteID(mParentID));
+    HR_CHECK(ipArchive->WriteChar(mIsHidden ? L'Y' : L'N'));
+    HR_CHECK(ipArchive->WriteString(lpObject->GetMultilingualName().GetTranslation(lpObject, QrvLocalePrimary)));
+    HR_CHECK(ipArchive->WriteString(mAbbreviation));
+    HR_CHECK(
+        ipArchive->WriteString(lpObject->GetMultilingualDescription().GetTranslation(lpObject, QrvLocalePrimary)));
+    EnumQRVSubTypes lSubType = QrvSubTypeUnknown;
+    HR_CHECK(lpObject->get_SubTypeNS(&lSubType));
+    HR_CHECK(ipArchive->WriteLong(lSubType));
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockManaged));
+    HR_CHECK(ipArchive->WriteChar(mIsManaged ? L'Y' : L'N'));
+    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockPrimaryLocale));
+    HR_CHECK(ipArchive->WriteLong(mPrimaryLocale));
+    HR_CHECK(ipArchive->WriteLong(mExtendedType));
+    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockViewMedia));
+    HR_CHECK(ipArchive->WriteLong(mViewMedia));
+    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockIconPath));
+    HR_CHECK(ipArchive->WriteString(mIconPath));
+    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lParts & QrvSourceDates) != 0) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockDates));
+    HR_CHECK(ipArchive->WriteDouble(mCreationTime));
+    HR_CHECK(ipArchive->WriteDouble(mModificationTime));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lParts & QrvSourceComments) != 0) {
+    int lCount = 0;
+    if (mCommentsPtr != nullptr) mCommentsPtr->Count(&lCount);
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockComments));
+    HR_CHECK(ipArchive->WriteLong(lCount));
+    if (mCommentsPtr != nullptr) HR_CHECK(mCommentsPtr->WriteToArchive(ipArchive));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lParts & QrvSourceDependents) != 0) {
+    ICQRVDependents* lpDependents = nullptr;
+    HR_CHECK(get_Dependents(&lpDependents));
+    if (lpDependents != nullptr) lpDependents->Release();
+    int lCount = 0;
+    if (mDependentsPtr != nullptr) mDependentsPtr->Count(&lCount);
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockDependents));
+    HR_CHECK(ipArchive->WriteLong(lCount));
+    if (mDependentsPtr != nullptr) HR_CHECK(mDependentsPtr->WriteToArchive(ipArchive));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lParts & QrvSourceDefn) != 0) {
+    const bool lPersistence = (lFlags & QrvSourceSerializeForPersistence) != 0;
+    const bool lHasPrompts = KCOMShared::SupportsPrompts(lType);
+    if (lHasPrompts && !hIsEmbeddedPromptOwner(lType)) HR_CHECK(WritePromptInstances(ipArchive, lPersistence));
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockEmbeddedFolder));
+    if (mEmbeddedFolderPtr != nullptr) HR_CHECK(mEmbeddedFolderPtr->WriteDefnToArchive(ipArchive, lFlags));
+    if (lHasPrompts && hIsEmbeddedPromptOwner(lType)) HR_CHECK(WritePromptInstances(ipArchive, lType == 15));
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockRequiredVersions));
+    for (EnumQRVAPIVersion lVersion : mRequiredVersion) HR_CHECK(ipArchive->WriteLong(lVersion));
+    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_CHECK(ipArchive->WriteEndBlock());
+    hInstancesLock lLock(lpObject);
+    HR_CHECK(lpObject->WriteDefinitionBlockToArchive(ipArchive, lFlags));
+  }
+  if ((lParts & QrvSourceProperties) != 0) HR_CHECK(hWriteProperties(ipArchive, lpObject));
+  if ((lFlags & kSerializeNoInstance) == 0) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockSecurity));
+    HR_CHECK(ipArchive->WriteLong(0));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lParts & QrvSourceSecurity) != 0) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockSecurityDefn));
+    if (mSecurityPtr != nullptr) {
+      HR_CHECK(mSecurityPtr->WriteToArchive(ipArchive));
+    } else {
+      HR_CHECK(ipArchive->WriteLong(0));
+    }
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  if ((lFlags & QrvSourceSerializeForPersistence) == 0 && mDestinationFolderID != GUID_NULL) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockDestinationFolder));
+    HR_CHECK(ipArchive->WriteID(mDestinationFolderID));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  HR_CHECK(lpObject->WriteTreeToArchive(ipArchive, lFlags));
+  return ipArchive->WriteEndBlock();
+  });
+}
+
+HRESULT CQRVObjectNormal::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  CQRVObjectInfo* lpObject = mObject;
+  HR_CHECK(lpObject->Checks(false, 0, CHECKS_WRITE));
+  const int lBefore = lpObject->GetState();
+  const bool lWasDirty = (lBefore & QrvStateDirty) != 0;
+  const bool lWasContainer = (lBefore & QrvStateDefnLoaded) != 0 && (lBefore & QrvStateContainer) != 0;
+  int lFlags = (iFlags & QrvSourceSerializeForPersistence) != 0 ? kPersistenceFlags : iFlags;
+
+  short lFound = 0;
+  HRESULT hr = ipArchive->FindStartBlock(0, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK || (lFound != kBlockObject && lFound != kBlockObjectNoInst)) {
+    if (hr == S_OK) ipArchive->ReadEndBlock();
+    return QRVObjectErrors::Report(IID_IQRVObjectInfo, SER_E_BLOCK_NOT_FOUND, "SER_E_BLOCK_NOT_FOUND",
+                                   L"QrvBlockObject, QrvBlockObjectNoInst");
+  }
+
+  bool lMakeClean = false;
+  bool lReadFolder = false;
+  hFormatMaps lMaps(this);
+  hr = hGuard([&] { return hReadFromArchiveImpl(ipArchive, lFound == kBlockObject, lFlags, lMakeClean, lReadFolder); });
+  if (SUCCEEDED(hr)) {
+    // These failures are answered as they come: the state stays as the read
+    // left it and the object is not marked corrupt.
+    if ((lFlags & QrvSourceDefn) != 0) {
+      HR_CHECK(hGuard([&] { return lpObject->TreePostLoadProcess(); }));
+      if (mEmbeddedFolderPtr != nullptr) HR_CHECK(hGuard([&] { return mEmbeddedFolderPtr->TreePostLoadProcess(); }));
+    }
+    HR_CHECK(hConvertFormatObjects());
+  }
+  int lState = lpObject->GetState() & ~QrvStateDirty;
+  if (!lMakeClean && lWasDirty) lState |= QrvStateDirty;
+  if (lWasContainer && !lReadFolder) lState |= QrvStateContainer;
+  lpObject->SetState(lState);
+  if (FAILED(hr)) {
+    lpObject->SetLoadState(QrvStateCorrupt);
+    return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool iWithIdentity, int& iorFlags,
+                                               bool& orMakeClean, bool& orReadFolder) {
+  CQRVObjectInfo* lpObject = mObject;
+  const int lLoadedBefore = lpObject->GetState() & QrvSourceTotalObject;
+  const bool lHadBypass = (lpObject->GetState() & QrvStateBypassWriteAccessCheck) != 0;
+  int lWord = 0;
+  short lFound = 0;
+  if (iWithIdentity) {
+    wchar_t lTypeChar = 0;
+    GUID lID = GUID_NULL, lProjectID = GUID_NULL;
+    HR_CHECK(ipArchive->ReadChar(lTypeChar));
+    HR_CHECK(ipArchive->ReadID(lID));
+    HR_CHECK(ipArchive->ReadID(mVersionID));
+    HR_CHECK(ipArchive->ReadID(mOwnerID));
+    HR_CHECK(ipArchive->ReadID(lProjectID));
+    if (lProjectID == KCOMShared::gID_Configuration && mSourcePtr != nullptr && GetProjectID() != lProjectID) {
+      ICQRVSource* lpNew = nullptr;
+      HR_CHECK(hContentServer()->FindObjectSource(lProjectID, &lpNew, nullptr, true));
+      if (lpNew == nullptr) return E_UNEXPECTED;
+      mSourcePtr->Release();
+      mSourcePtr = lpNew;
+      if (CQRVPropertyGroupValue* lpValues = lpObject->GetPropertyGroupValue()) lpValues->Init(QrvTypeReserved);
+    }
+    HR_CHECK(ipArchive->ReadLong(lWord));
+    // Only the parts and the bits that travel are taken from outside.
+    lWord &= kReadStateMask;
+    if (static_cast<int>(lTypeChar) - 32 != static_cast<int>(lpObject->getType())) {
+      return QRVObjectErrors::Report(IID_IQRVObjectInfo, kWrongType, "OBJSVR_E_OBJECT_WRONGTYPE");
+    }
+    if ((iorFlags & QrvSourceSerializeForPersistence) == 0) {
+      HR_CHECK(lpObject->hReadInitialObjectFromArchive(ipArchive, lpObject->getID()));
+    }
+    iorFlags &= lWord | ~QrvSourceTotalObject;
+    int lParts = iorFlags & QrvSourceTotalObject;
+    // The dependents come again with the definition.
+    if ((lParts & QrvSourceDefn) != 0) lParts |= QrvSourceDependents;
+    orMakeClean = (lParts & lLoadedBefore) == lLoadedBefore;
+    if ((lWord & QrvStateError) != 0) {
+      HR_CHECK(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+  }
+  const int lFlags = iorFlags;
+  lpObject->LeanObjectClear(static_cast<EnumQRVObjectState>(lFlags & QrvSourceTotalObject));
+
+  std::wstring lName, lDescription;
+  HRESULT hr;
+  if ((lFlags & QrvSourceBrowser) != 0) {
+    hr = ipArchive->FindStartBlock(kBlockBrowser, &lFound);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) {
+      KBase::String lText;
+      HR_CHECK(ipArchive->ReadID(mParentID));
+      HR_CHECK(hYesNo(ipArchive, mIsHidden));
+      HR_CHECK(hReadString(ipArchive, lName));
+      HR_CHECK(ipArchive->ReadString(lText));
+      mAbbreviation = lText;
+      HR_CHECK(hReadString(ipArchive, lDescription));
+      int lValue = 0;
+      HR_CHECK(ipArchive->ReadLong(lValue));
+      mSubType = static_cast<EnumQRVSubTypes>(lValue);
+      mIsManaged = false;
+      hr = ipArchive->FindStartBlock(kBlockManaged, &lFound);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) {
+        HR_CHECK(hYesNo(ipArchive, mIsManaged));
+        HR_CHECK(ipArchive->ReadEndBlock());
+      }
+      mPrimaryLocale = 0;
+      hr = ipArchive->FindStartBlock(kBlockPrimaryLocale, &lFound);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) {
+        HR_CHECK(ipArchive->ReadLong(mPrimaryLocale));
+        HR_CHECK(ipArchive->ReadLong(lValue));
+        mExtendedType = static_cast<EnumQRVExtendedType>(lValue);
+        HR_CHECK(ipArchive->ReadEndBlock());
+      }
+      hr = ipArchive->FindStartBlock(kBlockViewMedia, &lFound);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) {
+        HR_CHECK(ipArchive->ReadLong(lValue));
+        mViewMedia = static_cast<EnumQRVViewMedia>(lValue);
+        HR_CHECK(ipArchive->ReadEndBlock());
+      }
+      hr = ipArchive->FindStartBlock(kBlockIconPath, &lFound);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) {
+        HR_CHECK(ipArchive->ReadString(lText));
+        mIconPath = lText;
+        HR_CHECK(ipArchive->ReadEndBlock());
+      }
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+  }
+  if ((lFlags & QrvSourceDates) != 0) {
+    hr = ipArchive->FindStartBlock(kBlockDates, &lFound);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) {
+      HR_CHECK(ipArchive->ReadDouble(mCreationTime));
+      HR_CHECK(ipArchive->ReadDouble(mModificationTime));
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+  }
+  if ((lFlags & QrvSourceComments) != 0) {
+    hr = ipArchive->FindStartBlock(kBlockComments, &lFound);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) {
+      int lCount = 0;
+      HR_CHECK(ipArchive->ReadLong(lCount));
+      if (lCount >= 1) {
+        if (mCommentsPtr == nullptr) return E_UNEXPECTED;
+        HR_CHECK(mCommentsPtr->ReadFromArchive(ipArchive, lCount));
+      }
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+  }
+  hr = ipArchive->FindStartBlock(kBlockDependents, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr == S_OK) {
+    int lCount = 0;
+    HR_CHECK(ipArchive->ReadLong(lCount));
+    if (lCount >= 1) {
+      if (mDependentsPtr == nullptr) return E_UNEXPECTED;
+      HR_CHECK(mDependentsPtr->ReadFromArchive(ipArchive, lCount));
+    }
+    HR_CHECK(ipArchive->ReadEndBlock());
+    lpObject->SetState(lpObject->GetState() & ~QrvStateDependentsDirty);
+  }
+  if ((lFlags & QrvSourceDefn) != 0) {
+    EnumQRVAPIVersion lVersions[3] = {QrvAPIVersion700, QrvAPIVersion700, QrvAPIVersion700};
+    if (KCOMShared::SupportsPrompts(lpObject->getType())) HR_CHECK(ReadPromptInstances(ipArchive));
+    hr = ipArchive->FindStartBlock(kBlockEmbeddedFolder, &lFound);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) {
+      orReadFolder = true;
+      if (mEmbeddedFolderPtr != nullptr) HR_CHECK(mEmbeddedFolderPtr->ReadDefnFromArchive(ipArchive, lFlags));
+      HR_CHECK(ReadPromptInstances(ipArchive));
+      HR_CHECK(hReadRequiredVersionsFromArchive(ipArchive, lVersions));
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+    HR_CHECK(lpObject->ReadDefinitionBlockFromArchive(ipArchive, lFlags));
+    hSetRequiredVersionsFromArray(lVersions);
+  }
+  if ((lFlags & QrvSourceProperties) != 0) HR_CHECK(hReadProperties(ipArchive, lpObject));
+  if ((lFlags & kSerializeNoInstance) == 0) {
+    HR_CHECK(ipArchive->ReadStartBlock(kBlockSecurity, &lFound));
+    HR_CHECK(ipArchive->ReadEndBlock());
+  }
+  if ((lFlags & QrvSourceSecurity) != 0) {
+    HR_CHECK(ipArchive->ReadStartBlock(kBlockSecurityDefn, &lFound));
+    int lCount = 0;
+    HR_CHECK(ipArchive->ReadLong(lCount));
+    if (lCount > 0) {
+      if (mSecurityPtr == nullptr) return E_UNEXPECTED;
+      HR_CHECK(mSecurityPtr->ReadFromArchive(ipArchive, lCount));
+    }
+    HR_CHECK(ipArchive->ReadEndBlock());
+  }
+  if ((lFlags & QrvSourceSerializeForPersistence) == 0) {
+    mDestinationFolderID = GUID_NULL;
+    hr = ipArchive->FindStartBlock(kBlockDestinationFolder, &lFound);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) {
+      HR_CHECK(ipArchive->ReadID(mDestinationFolderID));
+      HR_CHECK(ipArchive->ReadEndBlock());
+    }
+  }
+  HR_CHECK(lpObject->ReadTreeFromArchive(ipArchive, lFlags));
+  KBase::Buffer* lpBuffer = lpObject->GetBuffer();
+  if (!lName.empty()) {
+    HR_CHECK(lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(), lpBuffer));
+  }
+  if (!lDescription.empty()) {
+    HR_CHECK(lpObject->GetMultilingualDescription().SetTranslation(lpObject, QrvLocalePrimaryActual,
+                                                                   lDescription.c_str(), lpBuffer));
+  }
+  HR_CHECK(ipArchive->ReadEndBlock());
+
+  lpObject->SetLoadState(lFlags & QrvSourceTotalObject);
+  if (iWithIdentity) {
+    int lState = lpObject->GetState() & ~QrvStatesTransmitted;
+    lState |= lWord & QrvStatesTransmitted;
+    // A client keeps the bypass its own binding table gave a table.
+    const EnumQRVObjectType lType = lpObject->getType();
+    if (gIsServerProcess == 0 && (lType == 15 || lType == 53) && lHadBypass) lState |= QrvStateBypassWriteAccessCheck;
+    lpObject->SetState(lState);
+  }
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Embedded state half
+
+HRESULT CQRVObjectEmbedded::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  CQRVObjectInfo* lpObject = mObject;
+  CCom_ObjectServerSmartLock lLock(lpObject, false);
+  return hGuard([&]() -> HRESULT {
+  const EnumQRVObjectType lType = lpObject->getType();
+  HR_CHECK(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
+  HR_CHECK(ipArchive->WriteID(lpObject->getID()));
+  HR_CHECK(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | kEmbeddedStateBits)));
+  if ((iFlags & QrvSourceSerializeForPersistence) == 0) HR_CHECK(lpObject->hWriteInitialObjectToArchive(ipArchive));
+  HR_CHECK(ipArchive->WriteStartBlock(kBlockBrowser));
+  LeanMultilingualString& lrName = lpObject->GetMultilingualName();
+  const int lLocale = lrName.EvaluateLocale(lpObject, QrvLocalePrimary, false);
+  const wchar_t* lpName = L"";
+  if (lrName.HasTranslationNV(lLocale)) {
+    lpName = lrName.GetTranslationNV(lLocale).c_str();
+  } else {
+    int lContainerLocale = 0;
+    if (SUCCEEDED(mContainer->get_PrimaryLocaleNV(&lContainerLocale)) && lrName.HasTranslationNV(lContainerLocale)) {
+      lpName = lrName.GetTranslationNV(lContainerLocale).c_str();
+    }
+  }
+  HR_CHECK(ipArchive->WriteString(lpName));
+  HR_CHECK(ipArchive->WriteEndBlock());
+  if (KCOMShared::SupportsPrompts(lType)) {
+    CQRVPromptInstances* lpInstances = lpObject->GetPromptInstances();
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockPromptInstances));
+    HR_CHECK(ipArchive->WriteChar(lpInstances != nullptr ? L'Y' : L'N'));
+    if (lpInstances != nullptr) HR_CHECK(lpInstances->WriteDefnToArchive(ipArchive));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  {
+    hInstancesLock lInstancesLock(lpObject);
+    HR_CHECK(lpObject->WriteDefinitionBlockToArchive(ipArchive, iFlags));
+  }
+  HR_CHECK(hWriteProperties(ipArchive, lpObject));
+  if (lType == QrvTypePrompt && mRelativeID != GUID_NULL && mRelativeID != lpObject->getID()) {
+    HR_CHECK(ipArchive->WriteStartBlock(kBlockInitialID));
+    HR_CHECK(ipArchive->WriteID(mRelativeID));
+    HR_CHECK(ipArchive->WriteEndBlock());
+  }
+  return lpObject->WriteTreeToArchive(ipArchive, QrvSourceTotalObject);
+  });
+}
+
+HRESULT CQRVObjectEmbedded::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
+  if (ipArchive == nullptr) return E_INVALIDARG;
+  int lWord = 0;
+  HRESULT hr = ipArchive->ReadLong(lWord);
+  if (SUCCEEDED(hr)) hr = hGuard([&] { return hReadFromArchiveImpl(ipArchive, iFlags, lWord); });
+  CQRVObjectInfo* lpObject = mObject;
+  if (FAILED(hr)) {
+    lpObject->SetLoadState(QrvStateCorrupt);
+    return hr;
+  }
+  const int lKept = lpObject->GetState() & ~(QrvStatesTransmitted | QrvStateDirty);
+  // The transmitted bits but the bypass, and the dirty bit, come from the word.
+  lpObject->SetState(lKept | (lWord & ((kReadStateMask & ~QrvSourceTotalObject) | QrvStateDirty)));
+  lpObject->SetLoadState(QrvStateTotalObjectLoaded);
+  return S_OK;
+}
+
+HRESULT CQRVObjectEmbedded::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int iFlags, int iState) {
+  CQRVObjectInfo* lpObject = mObject;
+  const EnumQRVObjectType lType = lpObject->getType();
+  short lFound = 0;
+  if ((iFlags & QrvSourceSerializeForPersistence) == 0) {
+    HR_CHECK(lpObject->hReadInitialObjectFromArchive(ipArchive, mContainer->getID()));
+  }
+  if ((iState & QrvStateError) != 0) {
+    HR_CHECK(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
+    HR_CHECK(ipArchive->ReadEndBlock());
+  }
+  LeanObjectReset(static_cast<EnumQRVObjectState>(QrvSourceTotalObject));
+  std::wstring lName;
+  if ((iState & QrvSourceBrowser) != 0) {
+    HR_CHECK(ipArchive->ReadStartBlock(kBlockBrowser, &lFound));
+    KBase::String lText;
+    HR_CHECK(ipArchive->ReadString(lText));
+    lName = lText.c_str();
+    HR_CHECK(ipArchive->ReadEndBlock());
+  }
+  if ((iState & QrvSourceDefn) != 0) {
+    if (KCOMShared::SupportsPrompts(lType)) {
+      HRESULT hr = ipArchive->FindStartBlock(kBlockPromptInstances, &lFound);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) {
+        wchar_t lMark = 0;
+        HR_CHECK(ipArchive->ReadChar(lMark));
+        if (lMark == L'Y') {
+          CQRVPromptInstances* lpInstances = nullptr;
+          HR_CHECK(lpObject->GetPromptInstancesC(&lpInstances, true, true));
+          if (lpInstances == nullptr) return E_UNEXPECTED;
+          hr = lpInstances->ReadDefnFromArchive(ipArchive);
+          static_cast<ICQRVPrompts*>(lpInstances)->Release();
+          if (FAILED(hr)) return hr;
+        }
+        HR_CHECK(ipArchive->ReadEndBlock());
+      }
+    }
+    HR_CHECK(lpObject->ReadDefinitionBlockFromArchive(ipArchive, iFlags));
+  }
+  if ((iState & QrvSourceProperties) != 0) HR_CHECK(hReadProperties(ipArchive, lpObject));
+  HRESULT hr = ipArchive->FindStartBlock(kBlockInitialID, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr == S_OK) {
+    GUID lRelative = GUID_NULL;
+    HR_CHECK(ipArchive->ReadID(lRelative));
+    HR_CHECK(ipArchive->ReadEndBlock());
+    if (lType == QrvTypePrompt && lRelative != GUID_NULL && lRelative != lpObject->getID()) mRelativeID = lRelative;
+  }
+  hr = ipArchive->FindStartBlock(kBlockRelativeID, &lFound);
+  if (FAILED(hr)) return hr;
+  if (hr == S_OK) {
+    GUID lRead = GUID_NULL;
+    HR_CHECK(ipArchive->ReadID(lRead));
+    HR_CHECK(ipArchive->ReadEndBlock());
+    if (lRead == GUID_NULL || lRead == lpObject->getID()) {
+      mRelativeID = lRead;
+    } else if (lType == QrvTypePrompt) {
+      mRelativeID = lpObject->getID();
+      lpObject->SetID(lRead);
+    } else {
+      mRelativeID = lRead;
+    }
+  }
+  HR_CHECK(lpObject->ReadTreeFromArchive(ipArchive, QrvSourceTotalObject));
+  if (!lName.empty()) {
+    HR_CHECK(lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(),
+                                                            lpObject->GetBuffer()));
+  }
+  return S_OK;
+}
