@@ -14,6 +14,7 @@
 #include "KLog/Initializer.h"
 #include "ZKTPerformanceMonitor/Initializer.h"
 #include "COM/ComServer.h"
+#include "QRVIncludes/ICQRVCollection.h"
 #include "QRVIncludes/QRVIds.h"
 
 namespace {
@@ -66,6 +67,8 @@ int RunServedClasses(const std::string& irLibDir, std::FILE* ipOut) {
   KDb::DatabaseInitializer lDatabaseInitializer;
   KDb::DatabaseConnectionInitializer lDatabaseConnectionInitializer;
   int lFailures = 0;
+  // The collection component is the host's: the libraries create it by class id.
+  if (FAILED(QRVCollection::RegisterClassObjects())) ++lFailures;
   for (const Library& lLibrary : hLibraries()) {
     const std::string lPath = irLibDir + "/" + lLibrary.mFileName;
     HRESULT hr = CoRegisterServerLibrary(lPath.c_str());
@@ -91,6 +94,7 @@ int RunServedClasses(const std::string& irLibDir, std::FILE* ipOut) {
     }
   }
   CoFreeAllLibraries();
+  QRVCollection::RevokeClassObjects();
   std::fprintf(ipOut, "all libraries detached and unloaded\n");
   return lFailures;
 }

@@ -13,6 +13,7 @@
 #include "LeanHolders/LeanMapSetHolders.h"
 #include "LeanHolders/LeanMapStructs.h"
 #include "LeanHolders/LeanTypedReferences.h"
+#include "LeanHolders/tests/Fakes.h"
 #include "QRVObject/QRVGovernor.h"
 
 namespace {
@@ -32,44 +33,9 @@ void hRead(KBase::Buffer* ipBuffer, const uint8_t* ipData, size_t iSize) {
 }
 
 // The map structs and the maps take the buffer through a governor; without
-// one they allocate on the heap. This governor answers only its buffer.
-class BufferGovernor : public CQRVGovernor {
- public:
-  explicit BufferGovernor(KBase::Buffer* ipBuffer) : mpBuffer(ipBuffer) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT get_Governor(ICQRVObjectInfo** opp) override { return *opp = nullptr, E_NOTIMPL; }
-  void GovernorLock() override {}
-  void GovernorUnlock() override {}
-  HRESULT FindObjectH(GUID&, EnumQRVObjectType, CQRVObjectInfo** opp, const GUID*) override {
-    return *opp = nullptr, E_NOTIMPL;
-  }
-  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override {
-    return *opp = nullptr, E_NOTIMPL;
-  }
-  HRESULT MakeDirty(int) override { return S_OK; }
-  HRESULT CheckAccess(IQRVUserRuntime*, int, bool, bool, bool*) override { return S_OK; }
-  HRESULT Checks(bool, int, EnumChecksOperations) override { return S_OK; }
-  HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
-  HRESULT AddDependent(GUID*, EnumQRVObjectType) override { return S_OK; }
-  CQRVObjectServer* GetSource() override { return nullptr; }
-  HRESULT GetPromptInstancesC(CQRVPromptInstances** opp, bool, bool) override { return *opp = nullptr, S_OK; }
-  HRESULT SetLoadState(int) override { return S_OK; }
-  void MakeZombie() override {}
-  void MakeZombie(CQRVSecondClassObject*, bool) override {}
-  const GUID& getID() override { return GUID_NULL; }
-  EnumQRVObjectType getType() override { return QrvTypeReserved; }
-  HRESULT MakeExtendedType(CQRVExtendedType*, std::set<GUID>&) override { return E_NOTIMPL; }
-  CQRVObjectInfo* GetInfo() override { return nullptr; }
-  KBase::Buffer* GetBuffer() override { return mpBuffer; }
-  int GetContainerState() const override { return 0; }
-
-  KBase::Buffer* mpBuffer;
-};
-
+// one they allocate on the heap. The holder tests' governor answers it.
 CQRVGovernor* hGovernor(KBase::Buffer* ipBuffer) {
-  static BufferGovernor sGovernor(nullptr);
+  static Fakes::FakeGovernor sGovernor;
   sGovernor.mpBuffer = ipBuffer;
   return ipBuffer != nullptr ? &sGovernor : nullptr;
 }

@@ -7,8 +7,19 @@
 
 #include "COM/ComBase.h"
 #include "KSerialization/BlockStream.h"
+#include "LeanHolders/LeanMultilingualString.h"
+#include "LeanHolders/LeanMultilingualStringSet.h"
+#include "QRVCollectionUtil/OrderedMDXMemberParentIndices.h"
+#include "QRVCollectionUtil/QRVIdSet.h"
+#include "QRVCollectionUtil/QRVStringSet.h"
+#include "QRVCollectionUtil/QRVStrings.h"
+#include "QRVCollectionUtil/TypeCodeCollections.h"
+#include "QRVComments/QRVComments.h"
 #include "QRVIncludes/ICQRVMessage.h"
 #include "QRVIncludes/QRVIds.h"
+#include "QRVObject/ComSubjectObject.h"
+#include "QRVObjectReference/QRVTreeObjectReference.h"
+#include "QRVUnitIDCollection/UnitIDCollection.h"
 #include "ZKTMessage/Message.h"
 #include "ZKTMessage/ZKTMessagePacker.h"
 
@@ -165,6 +176,41 @@ const char kReferenceXML[] =
     "<e did=\"0000000C00000000000000000000000C\" tp=\"4\" ctid=\"00000003000000000000000000000003\" "
     "cttp=\"3\" ql=\"6\"/></mi>";
 
+// A prompt-to-prompt site's instance and outer instance indexes, and its
+// element and collection list, as the site's writers lay them out.
+std::vector<uint8_t> hPromptSiteStream() {
+  KSerialization::WriteBlockStream lStream;
+  lStream << 1 << 0;
+  return hSelected(4, lStream);
+}
+
+// An object's light XML (reader 0): the first byte picks the reader, the
+// second the XML flags (bit 0 every translation).
+const char kObjectLightXML[] =
+    "\x00\x00<oi did=\"000000C000010002030405060708090A\" tp=\"3\" owid=\"00000000000000000000000000000000\" "
+    "sta=\"127\" lcl=\"1033\" n=\"Sales\" des=\"By quarter\" stp=\"768\" ct=\"2023-03-15 12:00:00\" "
+    "mdt=\"2023-03-15 12:00:00\" hid=\"1\"><iref did=\"00000006000000000000000000000006\" tp=\"3\" ql=\"1\"/>"
+    "<efd><oi did=\"000000E100010002030405060708090A\" tp=\"4\" n=\"Revenue\"/></efd></oi>";
+const char kObjectLightXMLTranslations[] =
+    "\x00\x01<oi did=\"000000C000010002030405060708090A\" tp=\"3\" thumbnail=\"AQIDBA==\">"
+    "<n><e lcl=\"1033\" n=\"Sales\"/><e lcl=\"1036\" n=\"Ventes\"/></n>"
+    "<efd><oi did=\"000000E100010002030405060708090A\" tp=\"4\"><n><e lcl=\"1033\" n=\"Revenue\"/></n></oi></efd></oi>";
+// The full XML document of the same container (selector 1): info, access
+// list, and a reference id above 32767.
+const char kObjectInfoXML[] =
+    "\x01\x00<mi rfd=\"40000\" mnri=\"40000\" lcl=\"1033\" mxri=\"40001\"><in>"
+    "<oi id=\"40000\" n=\"Sales\" des=\"By quarter\" ab=\"SL\" did=\"000000C000010002030405060708090A\" tp=\"3\" "
+    "hid=\"1\" mf=\"1\" icp=\"i.png\" thumbnail=\"AQIDBA==\" cjc=\"why\" new_owner=\"00000500000000000000000000000005\">"
+    "<comments cn=\"2\"><comment>first</comment><comment>second</comment></comments></oi>"
+    "<oi id=\"40001\" did=\"00000600000000000000000000000006\" tp=\"34\"/></in>"
+    "<acl cn=\"1\" overwrite=\"1\"><ace tp=\"0\" deny=\"0\" inheritable=\"0\" rights=\"5\" trustee=\"40001\"/></acl>"
+    "</mi>";
+
+const char kPromptSiteXML[] =
+    "\x05<mi><p ix=\"0\" cf=\"-1\" otix=\"1\"/><prompt_instances>"
+    "<prompt_instance plin=\"0\" pin=\"1\" did=\"00000001000000000000000000000001\" tp=\"2\"/>"
+    "<prompt_instance plin=\"1\" pin=\"2\"/></prompt_instances></mi>";
+
 // fuzz_map_set_holders: the selector's low two bits pick the holder, bit 4
 // a memory buffer; the streams are the holders' Write layouts.
 std::vector<uint8_t> hIntegerMapStream() {
@@ -253,6 +299,134 @@ std::vector<uint8_t> hEmbeddedMembersStream() {
   return lStream.TakeBytes();
 }
 
+// The collection and comment seeds: each part is made on the heap (no
+// governor), given a few items through its own interface and written by its
+// own writer; the selector byte of the fuzz target goes first. An add that
+// fails leaves no seed.
+template <class C, class Fill, class Write>
+std::vector<uint8_t> hPartStream(uint8_t iSelector, Fill&& irFill, Write&& irWrite) {
+  auto* lpPart = new CComSubjectObject<C>(nullptr);
+  std::vector<uint8_t> lOut;
+  if (irFill(*lpPart)) {
+    KSerialization::WriteBlockStream lStream;
+    irWrite(*lpPart, lStream);
+    lOut = hSelected(iSelector, lStream);
+  }
+  delete lpPart;
+  return lOut;
+}
+
+// The writers of both forms, for the parts whose flags are the source flags.
+template <class C>
+void hWriteBlock(C& irPart, KSerialization::WriteBlockStream& irStream) {
+  irPart.Write(irStream, EnumQRVSourceFlags{});
+}
+template <class C>
+void hWriteMobile(C& irPart, KSerialization::WriteBlockStream& irStream) {
+  irPart.WriteMobile(irStream, nullptr, EnumQRVSourceFlags{});
+}
+
+// fuzz_value_collections: the low two bits pick the collection, bit 4 a
+// memory buffer, bit 8 the mobile form.
+bool hFillStrings(CQRVStrings& irList) {
+  for (const wchar_t* lpText : {L"one", L"", L"tr\u00e8s"})
+    if (FAILED(irList.AddNS(const_cast<BSTR>(lpText)))) return false;
+  return true;
+}
+bool hFillStringSet(CQRVStringSet& irSet) {
+  for (const wchar_t* lpText : {L"beta", L"alpha", L""})
+    if (FAILED(irSet.AddNS(const_cast<BSTR>(lpText)))) return false;
+  return true;
+}
+bool hFillIdSet(CQRVIdSet& irSet) {
+  const GUID lIDs[] = {GUID{0x21, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, GUID{0x22, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}};
+  for (const GUID& lrID : lIDs)
+    if (FAILED(irSet.AddNS(&lrID))) return false;
+  return true;
+}
+
+// fuzz_code_collections: the low two bits pick the collection (3 the unit
+// ids, which have the mobile form alone), bit 4 a memory buffer, bit 8 the
+// mobile form.
+bool hFillChangeTypes(CQRVChangeTypes& irCodes) {
+  return SUCCEEDED(irCodes.AddNS(QrvChangeCreateObject)) && SUCCEEDED(irCodes.AddNS(QrvChangeDeleteObject));
+}
+bool hFillExtendedTypes(CQRVExtendedTypes& irCodes) {
+  return SUCCEEDED(irCodes.AddNS(QrvExtendedTypeMDX)) && SUCCEEDED(irCodes.AddNS(QrvExtendedTypeDataImport));
+}
+bool hFillParentIndices(CQRVOrderedMDXMemberParentIndices& irList) {
+  for (int lIndex : {2, 0, -1, 2})
+    if (FAILED(irList.AddNS(lIndex))) return false;
+  return true;
+}
+bool hFillUnitIDs(CQRVUnitIDCollection& irUnits) {
+  GUID lMetric = {0x31, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  GUID lFolder = {0x32, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  return SUCCEEDED(irUnits.Add(QrvTypeMetric, &lMetric)) && SUCCEEDED(irUnits.Add(QrvTypeFolder, &lFolder));
+}
+template <class C>
+void hWriteCodes(C& irPart, KSerialization::WriteBlockStream& irStream) {
+  irPart.Write(irStream, 0);
+}
+template <class C>
+void hWriteCodesMobile(C& irPart, KSerialization::WriteBlockStream& irStream) {
+  irPart.WriteMobile(irStream, nullptr, 0);
+}
+
+// fuzz_object_reference: an even selector reads the block stream, an odd one
+// the mobile form.
+bool hFillObjectReference(CQRVTreeObjectReference& irReference) {
+  irReference.mObjectRef.mID = GUID{0x41, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  irReference.mObjectRef.mType = QrvTypeReportDefinition;
+  irReference.mObjectRef.mQualities = QrvQualitiesConfiguration;
+  const std::wstring lName = L"Sales \u00e9t\u00e9";
+  irReference.mName.mValue.assign(lName.c_str(), lName.size());
+  irReference.mSubType = static_cast<EnumQRVSubTypes>(768);
+  return true;
+}
+
+// fuzz_comments: the selector modulo 3 picks the comment list, the
+// translated comment list or the keyed set of translated strings.
+bool hFillComments(CQRVComments& irList) {
+  return SUCCEEDED(irList.AddNS(const_cast<BSTR>(L"first"))) && SUCCEEDED(irList.AddNS(const_cast<BSTR>(L"")));
+}
+// The translated comment list writes its count, then each comment's own
+// form; without an owner its faces cannot be made, so the comments are
+// written here through the same writer.
+std::vector<uint8_t> hMultilingualCommentsStream() {
+  LeanMultilingualString lFirst(nullptr, QrvMultilingualComment);
+  lFirst.SetTranslationNV(1033, L"first", nullptr);
+  lFirst.SetTranslationNV(1036, L"premier", nullptr);
+  LeanMultilingualString lSecond(nullptr, QrvMultilingualComment);
+  lSecond.SetTranslationNV(1033, L"second", nullptr);
+  KSerialization::WriteBlockStream lStream;
+  lStream << 2;
+  lFirst.Write(lStream, 0);
+  lSecond.Write(lStream, 0);
+  return hSelected(1, lStream);
+}
+template <class C>
+void hWriteComments(C& irPart, KSerialization::WriteBlockStream& irStream) {
+  irPart.Write(irStream, 0);
+}
+std::vector<uint8_t> hMultilingualStringSetStream() {
+  LeanMultilingualStringSet lSet;
+  LeanMultilingualString* lpValue = nullptr;
+  if (FAILED(lSet.AddNS(nullptr, L"title", &lpValue))) return {};
+  lpValue->SetTranslationNV(1033, L"Sales", nullptr);
+  lpValue->SetTranslationNV(1036, L"Ventes", nullptr);
+  if (FAILED(lSet.AddNS(nullptr, L"footer", &lpValue))) return {};
+  lpValue->SetTranslationNV(1036, L"Pied", nullptr);
+  KSerialization::WriteBlockStream lStream;
+  lSet.Write(lStream, 0);
+  return hSelected(2, lStream);
+}
+
+// A seed that could not be made is a failure, not an empty file.
+bool hSaveSeed(const std::string& irPath, const std::vector<uint8_t>& irBytes) {
+  return !irBytes.empty() && hSaveAll(irPath, irBytes);
+}
+
 }  // namespace
 
 int main(int iArgc, char** ipArgv) {
@@ -277,6 +451,8 @@ int main(int iArgc, char** ipArgv) {
                    hSaveAll(lDir + "/fuzz_reference_holders/external.bin", hExternalReferenceStream()) &&
                    hSaveAll(lDir + "/fuzz_reference_holders/typed_external.bin", hExternalReferenceStream(3)) &&
                    hSave(lDir + "/fuzz_reference_holders/references.xml", kReferenceXML, sizeof(kReferenceXML) - 1) &&
+                   hSaveAll(lDir + "/fuzz_reference_holders/prompt_site.bin", hPromptSiteStream()) &&
+                   hSave(lDir + "/fuzz_reference_holders/prompt_site.xml", kPromptSiteXML, sizeof(kPromptSiteXML) - 1) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/integer_map.bin", hIntegerMapStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/string_integer_map.bin", hStrIntMapStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/string_set.bin", hStringSetStream()) &&
@@ -285,7 +461,55 @@ int main(int iArgc, char** ipArgv) {
                    hSaveAll(lDir + "/fuzz_map_set_holders/integer_set_struct.bin", hIntegerSetStructStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/table_map.bin", hTableMapStream()) &&
                    hSaveAll(lDir + "/fuzz_map_set_holders/set_map.bin", hSetMapStream()) &&
-                   hSaveAll(lDir + "/fuzz_embedded_object/two_members.bin", hEmbeddedMembersStream());
+                   hSaveSeed(lDir + "/fuzz_value_collections/strings.bin",
+                             hPartStream<CQRVStrings>(0, hFillStrings, hWriteBlock<CQRVStrings>)) &&
+                   hSaveSeed(lDir + "/fuzz_value_collections/strings_mobile.bin",
+                             hPartStream<CQRVStrings>(8, hFillStrings, hWriteMobile<CQRVStrings>)) &&
+                   hSaveSeed(lDir + "/fuzz_value_collections/string_set.bin",
+                             hPartStream<CQRVStringSet>(1 | 4, hFillStringSet, hWriteBlock<CQRVStringSet>)) &&
+                   hSaveSeed(lDir + "/fuzz_value_collections/string_set_mobile.bin",
+                             hPartStream<CQRVStringSet>(1 | 8, hFillStringSet, hWriteMobile<CQRVStringSet>)) &&
+                   hSaveSeed(lDir + "/fuzz_value_collections/id_set.bin",
+                             hPartStream<CQRVIdSet>(2, hFillIdSet, hWriteBlock<CQRVIdSet>)) &&
+                   hSaveSeed(lDir + "/fuzz_value_collections/id_set_mobile.bin",
+                             hPartStream<CQRVIdSet>(2 | 4 | 8, hFillIdSet, hWriteMobile<CQRVIdSet>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/change_types.bin",
+                             hPartStream<CQRVChangeTypes>(0, hFillChangeTypes, hWriteCodes<CQRVChangeTypes>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/change_types_mobile.bin",
+                             hPartStream<CQRVChangeTypes>(8, hFillChangeTypes, hWriteCodesMobile<CQRVChangeTypes>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/extended_types.bin",
+                             hPartStream<CQRVExtendedTypes>(1 | 4, hFillExtendedTypes,
+                                                            hWriteCodes<CQRVExtendedTypes>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/extended_types_mobile.bin",
+                             hPartStream<CQRVExtendedTypes>(1 | 8, hFillExtendedTypes,
+                                                            hWriteCodesMobile<CQRVExtendedTypes>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/parent_indices.bin",
+                             hPartStream<CQRVOrderedMDXMemberParentIndices>(
+                                 2, hFillParentIndices, hWriteCodes<CQRVOrderedMDXMemberParentIndices>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/parent_indices_mobile.bin",
+                             hPartStream<CQRVOrderedMDXMemberParentIndices>(
+                                 2 | 4 | 8, hFillParentIndices, hWriteCodesMobile<CQRVOrderedMDXMemberParentIndices>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/unit_ids.bin",
+                             hPartStream<CQRVUnitIDCollection>(3 | 8, hFillUnitIDs,
+                                                               hWriteCodesMobile<CQRVUnitIDCollection>)) &&
+                   hSaveSeed(lDir + "/fuzz_code_collections/unit_ids_buffer.bin",
+                             hPartStream<CQRVUnitIDCollection>(3 | 4, hFillUnitIDs,
+                                                               hWriteCodesMobile<CQRVUnitIDCollection>)) &&
+                   hSaveSeed(lDir + "/fuzz_object_reference/reference.bin",
+                             hPartStream<CQRVTreeObjectReference>(0, hFillObjectReference,
+                                                                  hWriteBlock<CQRVTreeObjectReference>)) &&
+                   hSaveSeed(lDir + "/fuzz_object_reference/reference_mobile.bin",
+                             hPartStream<CQRVTreeObjectReference>(1, hFillObjectReference,
+                                                                  hWriteMobile<CQRVTreeObjectReference>)) &&
+                   hSaveSeed(lDir + "/fuzz_comments/comments.bin",
+                             hPartStream<CQRVComments>(0, hFillComments, hWriteComments<CQRVComments>)) &&
+                   hSaveSeed(lDir + "/fuzz_comments/multilingual_comments.bin", hMultilingualCommentsStream()) &&
+                   hSaveSeed(lDir + "/fuzz_comments/string_set.bin", hMultilingualStringSetStream()) &&
+                   hSaveAll(lDir + "/fuzz_embedded_object/two_members.bin", hEmbeddedMembersStream()) &&
+                   hSave(lDir + "/fuzz_object_xml/light.xml", kObjectLightXML, sizeof(kObjectLightXML) - 1) &&
+                   hSave(lDir + "/fuzz_object_xml/light_translations.xml", kObjectLightXMLTranslations,
+                         sizeof(kObjectLightXMLTranslations) - 1) &&
+                   hSave(lDir + "/fuzz_object_xml/info.xml", kObjectInfoXML, sizeof(kObjectInfoXML) - 1);
   if (!lOk) std::fprintf(stderr, "fuzz_seeds: could not write the seeds under %s\n", lDir.c_str());
   return lOk ? 0 : 1;
 }

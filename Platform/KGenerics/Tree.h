@@ -33,6 +33,11 @@ class Node {
 
   NodeType GetNodeType() const { return mType; }
   SemanticTag GetSemanticTag() const { return mTag; }
+  // Retagging serves the conversion of trees of an older layout.
+  void SetSemanticTag(SemanticTag iTag) { mTag = iTag; }
+  // How long the node's content is meant to live (0 when unset).
+  int GetTemporality() const { return mTemporality; }
+  void SetTemporality(int iTemporality) { mTemporality = iTemporality; }
   // The key under which the node sits in its parent (-1 for a root).
   int GetIndex() const { return mIndex; }
 
@@ -51,6 +56,7 @@ class Node {
   NodeType mType;
   SemanticTag mTag;
   int mIndex = -1;
+  int mTemporality = 0;
 };
 
 // Map and vector nodes: children ordered by key.

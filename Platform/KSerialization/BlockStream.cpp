@@ -174,6 +174,16 @@ ReadBlockStream::ReadBlockStream(std::vector<uint8_t>&& iorBytes) : mOwned(std::
   Rewind();
 }
 
+int ReadBlockStream::ReadCount(std::size_t iEntryBytes) {
+  int lCount = 0;
+  *this >> lCount;
+  if (lCount < 0) throw ReadStreamException(L"negative count");
+  const std::size_t lEntryBytes = iEntryBytes == 0 ? 1 : iEntryBytes;
+  if (static_cast<std::size_t>(lCount) > (GetSize() - GetPosition()) / lEntryBytes)
+    throw ReadStreamException(L"count beyond its stream");
+  return lCount;
+}
+
 void ReadBlockStream::Rewind() {
   mpCursor = mpBegin;
   mpLimit = mpEnd;

@@ -372,6 +372,10 @@ class ReadBlockStream : public ListStream, public DataStream {
   std::size_t GetPosition() const { return static_cast<std::size_t>(mpCursor - mpBegin); }
   bool IsEnd() const { return mpCursor == mpEnd; }
   std::size_t GetSize() const { return static_cast<std::size_t>(mpEnd - mpBegin); }
+  // A stored count of entries of at least iEntryBytes each: a negative count,
+  // or one the bytes left cannot hold, throws, so that no reader loops or
+  // reserves room on a corrupt count.
+  int ReadCount(std::size_t iEntryBytes);
   // Back to the first byte, with no block entered.
   void Rewind();
 

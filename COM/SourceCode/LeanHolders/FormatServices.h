@@ -41,6 +41,10 @@ class CQRVFormatCollection {
   virtual void AddUseCount(int iIndex) = 0;
   // At zero uses the format is dropped and its slot freed.
   virtual void ReleaseUseCount(int iIndex) = 0;
+  // Puts the format at the index; an owner that converts older references to
+  // embedded format objects hands them over this way. A collection that
+  // keeps no formats of its own refuses.
+  virtual HRESULT SetFormat(int, ICQRVFormat*) { return E_NOTIMPL; }
 };
 
 struct hGUIDLess {
@@ -55,6 +59,13 @@ struct hGUIDLess {
 struct FormatIndexMaps {
   std::multimap<GUID, std::pair<CQRVFormatCollection*, int>, hGUIDLess> mByFormat;
   std::map<CQRVFormatCollection*, int> mCounters;
+};
+
+class CQRVFormatPropertyValues;
+// Shared by every holder of one object: format-object id to the property
+// values that wait for that format's assigned properties.
+struct FormatIDPointersMap {
+  std::multimap<GUID, CQRVFormatPropertyValues*, hGUIDLess> mByFormat;
 };
 
 // Formatting property values: (property id, text) pairs kept in id order,

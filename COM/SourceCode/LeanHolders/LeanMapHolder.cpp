@@ -29,18 +29,6 @@ const std::size_t kEntryBytes = 10;
 
 KBase::Buffer* hBufferOf(CQRVGovernor* ipGovernor) { return ipGovernor != nullptr ? ipGovernor->GetBuffer() : nullptr; }
 
-// A count from the stream must be neither negative nor more than the bytes
-// left could hold, so that a corrupt count cannot make us loop or allocate.
-int hReadCount(KSerialization::ReadBlockStream& irStream) {
-  int lCount = 0;
-  irStream >> lCount;
-  if (lCount < 0) throw KSerialization::ReadStreamException(L"negative count");
-  const std::size_t lLeft = irStream.GetSize() - irStream.GetPosition();
-  if (static_cast<std::size_t>(lCount) > lLeft / kEntryBytes)
-    throw KSerialization::ReadStreamException(L"count beyond its stream");
-  return lCount;
-}
-
 }  // namespace
 
 bool LeanStringPredicate::operator()(const LeanString* ipLeft, const LeanString* ipRight) const {
@@ -126,7 +114,7 @@ void LeanMapCore::Write(KSerialization::WriteBlockStream& irStream, int iFlags) 
 void LeanMapCore::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags) {
   Clear(ipGovernor);
   const bool lHeap = hBufferOf(ipGovernor) == nullptr;
-  const int lCount = hReadCount(irStream);
+  const int lCount = irStream.ReadCount(kEntryBytes);
   for (int i = 0; i < lCount; ++i) {
     Item lItem{nullptr, lHeap};
     void* lpKey = mrOps.mNewKey(ipGovernor);

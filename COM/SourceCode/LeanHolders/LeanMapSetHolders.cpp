@@ -30,18 +30,6 @@ const int kRightWrite = 8;
 // Smallest encoding of one stored integer or string: a tag and four bytes.
 const std::size_t kItemBytes = 5;
 
-// A count from the stream must be neither negative nor more than the bytes
-// left could hold, so that a corrupt count cannot make us loop or allocate.
-int hReadCount(KSerialization::ReadBlockStream& irStream, std::size_t iEntryBytes) {
-  int lCount = 0;
-  irStream >> lCount;
-  if (lCount < 0) throw KSerialization::ReadStreamException(L"negative count");
-  const std::size_t lLeft = irStream.GetSize() - irStream.GetPosition();
-  if (static_cast<std::size_t>(lCount) > lLeft / iEntryBytes)
-    throw KSerialization::ReadStreamException(L"count beyond its stream");
-  return lCount;
-}
-
 KBase::Buffer* hBufferOf(CQRVGovernor* ipGovernor, KBase::Buffer* ipFallback) {
   return ipGovernor != nullptr ? ipGovernor->GetBuffer() : ipFallback;
 }
@@ -232,7 +220,7 @@ void LeanIntegerMap::Write(KSerialization::WriteBlockStream& irStream, int) cons
 
 void LeanIntegerMap::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) {
   mMap.clear();
-  const int lCount = hReadCount(irStream, 2 * kItemBytes);
+  const int lCount = irStream.ReadCount(2 * kItemBytes);
   for (int i = 0; i < lCount; ++i) {
     int lKey = 0;
     int lValue = 0;
@@ -400,7 +388,7 @@ void LeanStrIntMap::Write(KSerialization::WriteBlockStream& irStream, int) const
 
 void LeanStrIntMap::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int) {
   Clear(nullptr);
-  const int lCount = hReadCount(irStream, 2 * kItemBytes);
+  const int lCount = irStream.ReadCount(2 * kItemBytes);
   std::wstring lKey;
   for (int i = 0; i < lCount; ++i) {
     int lValue = 0;
@@ -494,7 +482,7 @@ void LeanStringSet::Write(KSerialization::WriteBlockStream& irStream, int) const
 
 void LeanStringSet::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int) {
   Clear(static_cast<KBase::Buffer*>(nullptr));
-  const int lCount = hReadCount(irStream, kItemBytes);
+  const int lCount = irStream.ReadCount(kItemBytes);
   std::wstring lText;
   for (int i = 0; i < lCount; ++i) {
     irStream >> lText;
@@ -658,7 +646,7 @@ void LeanIntegerSet::Write(KSerialization::WriteBlockStream& irStream, int) cons
 
 void LeanIntegerSet::Read(CQRVGovernor*, KSerialization::ReadBlockStream& irStream, int) {
   mSet.clear();
-  const int lCount = hReadCount(irStream, kItemBytes);
+  const int lCount = irStream.ReadCount(kItemBytes);
   for (int i = 0; i < lCount; ++i) {
     int lMember = 0;
     irStream >> lMember;

@@ -449,7 +449,9 @@ HRESULT LeanExternalEmbeddedReference::SetConsistentID(KHolder::Context* ipConte
     if (FAILED(hr)) return hr;
     if (lFolder) {
       CComPtr<ICQRVObjectInfo> lFound;
-      hr = lFolder->FindObject(irID, iType, &lFound);
+      // Prompts are also found by their relative id.
+      GUID lID = irID;
+      hr = lFolder->FindObjectEx(&lID, iType, iType == QrvTypePrompt ? VARIANT_TRUE : VARIANT_FALSE, &lFound);
       if (FAILED(hr)) return hr;
       if (lFound) {
         hr = lOurs->get_ID(&mContainerID);

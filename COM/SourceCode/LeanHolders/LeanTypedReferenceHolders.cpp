@@ -333,13 +333,9 @@ HRESULT VariantToIndex(const LeanTypedReferencesBase& irList, KHolder::Context* 
 }
 
 void Read(LeanTypedReferencesBase& irList, KSerialization::ReadBlockStream& irStream) {
-  int lCount = 0;
-  irStream >> lCount;
-  // Each id takes a tag and 16 bytes; a count beyond what is left is damaged data.
+  // Each id takes a tag and 16 bytes.
   constexpr std::size_t kIDBytes = 17;
-  const std::size_t lLeft = irStream.GetSize() - irStream.GetPosition();
-  if (lCount < 0 || static_cast<std::size_t>(lCount) > lLeft / kIDBytes)
-    throw KSerialization::ReadStreamException(L"A count of ids is out of range.");
+  const int lCount = irStream.ReadCount(kIDBytes);
   auto& lIDs = irList.mIDs;
   if (lIDs.size() > static_cast<std::size_t>(lCount)) lIDs.resize(static_cast<std::size_t>(lCount));
   for (auto& lID : lIDs) irStream >> lID;

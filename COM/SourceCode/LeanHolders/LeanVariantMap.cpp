@@ -154,11 +154,8 @@ void LeanVariantMap::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStr
                           EnumQRVSourceFlags iFlags) {
   KBase::Buffer* lpBuffer = hBufferOf(ipGovernor);
   Clear(lpBuffer);
-  int lCount = 0;
-  irStream >> lCount;
-  // Each entry takes a key and a tag: a count beyond the stream is corrupt.
-  if (lCount < 0 || static_cast<std::size_t>(lCount) > irStream.GetSize() - irStream.GetPosition())
-    throw KSerialization::ReadStreamException(L"variant map count beyond its stream");
+  // Each entry takes at least a key and a tag (5 + 3 bytes).
+  const int lCount = irStream.ReadCount(8);
   for (int i = 0; i < lCount; ++i) {
     int lKey = 0;
     irStream >> lKey;
@@ -192,10 +189,7 @@ void LeanVariantMap::WriteMobile(KSerialization::WriteBlockStream& irStream) con
 void LeanVariantMap::ReadMobile(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream) {
   KBase::Buffer* lpBuffer = hBufferOf(ipGovernor);
   Clear(lpBuffer);
-  int lCount = 0;
-  irStream >> lCount;
-  if (lCount < 0 || static_cast<std::size_t>(lCount) > irStream.GetSize() - irStream.GetPosition())
-    throw KSerialization::ReadStreamException(L"variant map count beyond its stream");
+  const int lCount = irStream.ReadCount(8);
   for (int i = 0; i < lCount; ++i) {
     int lKey = 0;
     irStream >> lKey;

@@ -60,17 +60,6 @@ HRESULT hNotFound(KHolder::Context* ipContext) {
                                   "QRVCOM_E_NOTFOUND");
 }
 
-// A count from the stream must be neither negative nor more than the bytes
-// left could hold.
-int hReadCount(KSerialization::ReadBlockStream& irStream) {
-  int lCount = 0;
-  irStream >> lCount;
-  if (lCount < 0) throw KSerialization::ReadStreamException(L"negative count");
-  if (static_cast<std::size_t>(lCount) > (irStream.GetSize() - irStream.GetPosition()) / kSmallestItemBytes)
-    throw KSerialization::ReadStreamException(L"count beyond its stream");
-  return lCount;
-}
-
 // A client's value as a variant for the enumerator; a BSTR is taken over.
 void hToVariant(int iValue, CComVariant& orValue) { orValue = iValue; }
 void hToVariant(bool iValue, CComVariant& orValue) { orValue = iValue; }
@@ -399,14 +388,14 @@ void LeanVector<T>::Write(KSerialization::WriteBlockStream& irStream, int iFlags
 template <class T>
 void LeanVector<T>::Read(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags) {
   Clear();
-  const int lCount = hReadCount(irStream);
+  const int lCount = irStream.ReadCount(kSmallestItemBytes);
   SetSize(lCount);
   for (int i = 0; i < lCount; ++i) GetItem(i).Read(ipGovernor, irStream, iFlags);
 }
 
 template <class T>
 void LeanVector<T>::ReadFixedSize(CQRVGovernor* ipGovernor, KSerialization::ReadBlockStream& irStream, int iFlags) {
-  const int lCount = hReadCount(irStream);
+  const int lCount = irStream.ReadCount(kSmallestItemBytes);
   for (int i = 0; i < lCount; ++i) {
     if (i < size()) {
       GetItem(i).Read(ipGovernor, irStream, iFlags);

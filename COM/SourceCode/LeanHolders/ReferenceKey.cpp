@@ -6,6 +6,7 @@
 #include "KBase/Conversions.h"
 #include "KHolder/Context.h"
 #include "LeanHolders/IQRVObjectReference.h"
+#include "QRVIncludes/ICQRVVisitReference.h"
 
 namespace KCOMShared {
 
@@ -68,19 +69,23 @@ void hGovernorIDs(KHolder::Context* ipContext, GUID& oID, GUID& oContainerID) {
 }  // namespace
 
 namespace {
-// The public face handed to callers: read-only, since a change could not reach
-// the key it was made from.
-class KeyObjectReference final : public IQRVObjectReference {
+// The reference handed to callers, with the public and the internal face
+// (callers read the full key back through the internal one): read-only,
+// since a change could not reach the key it was made from.
+class KeyObjectReference final : public IQRVObjectReference, public ICQRVObjectReference {
  public:
   explicit KeyObjectReference(const StructQRVObjectReference& irKey) : mKey(irKey) {}
 
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
     if (ppvObject == nullptr) return E_POINTER;
     *ppvObject = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_IDispatch) &&
-        !InlineIsEqualGUID(riid, IID_IQRVObjectReference))
+    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
+        InlineIsEqualGUID(riid, IID_IQRVObjectReference))
+      *ppvObject = static_cast<IQRVObjectReference*>(this);
+    else if (InlineIsEqualGUID(riid, IID_ICQRVObjectReference))
+      *ppvObject = static_cast<ICQRVObjectReference*>(this);
+    else
       return E_NOINTERFACE;
-    *ppvObject = static_cast<IQRVObjectReference*>(this);
     AddRef();
     return S_OK;
   }
@@ -117,6 +122,23 @@ class KeyObjectReference final : public IQRVObjectReference {
   HRESULT put_Qualities(EnumQRVReferenceQualities) override { return E_NOTIMPL; }
   HRESULT put_Name(BSTR) override { return E_NOTIMPL; }
   HRESULT put_SubType(EnumQRVSubTypes) override { return E_NOTIMPL; }
+
+  HRESULT get_IDNS(GUID* opID) override { return hValue(mKey.mID, opID); }
+  HRESULT get_TypeNS(EnumQRVObjectType* opType) override { return hValue(mKey.mType, opType); }
+  HRESULT get_ProjectIDNS(GUID* opID) override { return hValue(mKey.mProjectID, opID); }
+  HRESULT get_ContainerIDNS(GUID* opID) override { return hValue(mKey.mContainerID, opID); }
+  HRESULT get_ContainerTypeNS(EnumQRVObjectType* opType) override { return hValue(mKey.mContainerType, opType); }
+  HRESULT get_QualitiesNS(EnumQRVReferenceQualities* opQualities) override { return get_Qualities(opQualities); }
+  HRESULT get_NameNS(BSTR* opName) override { return get_Name(opName); }
+  HRESULT get_SubTypeNS(EnumQRVSubTypes* opSubType) override { return get_SubType(opSubType); }
+  HRESULT put_IDNS(GUID*) override { return E_NOTIMPL; }
+  HRESULT put_TypeNS(EnumQRVObjectType) override { return E_NOTIMPL; }
+  HRESULT put_ProjectIDNS(GUID*) override { return E_NOTIMPL; }
+  HRESULT put_ContainerIDNS(GUID*) override { return E_NOTIMPL; }
+  HRESULT put_ContainerTypeNS(EnumQRVObjectType) override { return E_NOTIMPL; }
+  HRESULT put_QualitiesNS(EnumQRVReferenceQualities) override { return E_NOTIMPL; }
+  HRESULT put_NameNS(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_SubTypeNS(EnumQRVSubTypes) override { return E_NOTIMPL; }
 
  private:
   template <class T>

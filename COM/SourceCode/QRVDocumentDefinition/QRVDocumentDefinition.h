@@ -26,6 +26,26 @@ class CQRVDocumentDefinition : public CQRVObjectInfo,
 
   const IID& HolderContextGetIID() override { return IID_ICQRVDocumentDefinition; }
 
+  // A document always has a document view: a document without one gets the
+  // default view (1024 by 768, density 0, orientation 2), with its default
+  // name when asked. Answers the first failure, else S_OK.
+  HRESULT EnsureDocumentWithDocumentView(bool iWithName) {
+    if (mDocumentView.mExists) return S_OK;
+    mDocumentView = DocumentView{true, 1024, 768, 0, 2, iWithName};
+    return S_OK;
+  }
+
+  // The document view; the family's view collection takes its place.
+  struct DocumentView {
+    bool mExists = false;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mDensity = 0;
+    int mOrientation = 0;
+    bool mHasDefaultName = false;
+  };
+  DocumentView mDocumentView;
+
   // Document definitions are traced: every add and release is reported before
   // the count changes.
   ULONG InternalAddRef() {

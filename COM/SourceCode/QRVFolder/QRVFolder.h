@@ -2,12 +2,13 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
+#include "QRVIncludes/FolderInterfaceStubs.h"
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVFolder : public CQRVObjectInfo,
-                   public IDispatchImpl<IQRVFolder2, &IID_IQRVFolder2, &LIBID_QRVCOMMasterLib>,
-                   public ICQRVFolder {
+                   public IDispatchImpl<TQRVFolderStubs<IQRVFolder2>, &IID_IQRVFolder2, &LIBID_QRVCOMMasterLib>,
+                   public TCQRVFolderStubs<ICQRVFolder> {
  public:
   BEGIN_COM_MAP(CQRVFolder)
     COM_INTERFACE_ENTRY2_IID(IID_IQRVFolder, IQRVFolder, IQRVFolder2)

@@ -37,6 +37,7 @@ class ICQRVSource;
 class ICQRVUser;
 class ICQRVUserRuntime;
 class ICQRVVisitReference;
+class ICQRVVisitMultilingualString;
 class ICQRVWriteBlockStream;
 class ICQRVXMLContext;
 class IQRVCollection;
@@ -220,9 +221,9 @@ class ICQRVGenericData : public IUnknown {
   virtual HRESULT MakeOwned(ICQRVObjectContextMemberServices* ipContext) = 0;
   // The owning object context, with a reference added; null when not owned.
   virtual HRESULT get_OwningContext(ICQRVObjectContextMemberServices** oppContext) = 0;
-  virtual HRESULT IterateMultilingualStrings(IQRVVisitMultilingualString* ipVisitor,
+  virtual HRESULT IterateMultilingualStrings(ICQRVVisitMultilingualString* ipVisitor,
                                              EnumQRVMultilingualStringQualities iQualities,
-                                             IQRVCollection* ipLocales) = 0;
+                                             ICQRVCollection* ipObjects) = 0;
   // iKey: the string key of the translated string.
   virtual HRESULT get_MultilingualString(wchar_t* iKey, ICQRVMultilingualString** oppString) = 0;
   // The object that ipReference names, with a reference added.

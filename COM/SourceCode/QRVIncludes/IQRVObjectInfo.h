@@ -81,7 +81,7 @@ class IQRVObjectInfo : public IDispatch {
   virtual HRESULT get_Embedded(IQRVEmbeddedFolder** oppEmbedded) = 0;
   virtual HRESULT get_SubType(EnumQRVSubTypes* opSubType) = 0;
   virtual HRESULT get_AccessGrantedStr(VARIANT_BOOL iVerbose, BSTR* opRights) = 0;
-  virtual HRESULT LoadFromXMLDOM(IQRVXMLContext* ipXMLContext, IDispatch* ipElement) = 0;
+  virtual HRESULT LoadFromXMLDOM(IDispatch* ipElement, EnumQRVSourceFlags iFlags, int iLevel) = 0;
   virtual HRESULT SaveToXMLDOM(IQRVXMLContext* ipXMLContext, EnumQRVSourceFlags iFlags, int iLevel,
                                int iBlockBegin, int iBlockCount, IDispatch** oppElement) = 0;
   // Brings the object up to the parts in iFlags.

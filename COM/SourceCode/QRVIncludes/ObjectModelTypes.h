@@ -197,6 +197,12 @@ enum EnumQRVPromptObjectType : int {
   QrvPromptTypeBlankQuestion = 4,
 };
 
+// The kind of answer a prompt asks for.
+enum EnumQRVPromptType : int {
+  QrvPromptReserved = 0,
+  QrvPromptExpression = 8,
+};
+
 enum EnumQRVReferenceQualities : int {
   QrvReferenceNoQualities = 0,
   QrvReferenceStrong = 1,

@@ -7,6 +7,7 @@
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/FolderInterfaces.h"
 
 class ICQRVObjectInfo;
 
@@ -40,6 +41,9 @@ class ICQRVDependents : public IUnknown {
 };
 QRV_DECLARE_IID(ICQRVDependents, IID_ICQRVDependents);
 
+class IQRVMultilingualString;
+class ICQRVMultilingualString;
+
 // Positions are 1-based; past the last comment Item answers E_INVALIDARG.
 class IQRVComments : public IDispatch {
  public:
@@ -47,17 +51,31 @@ class IQRVComments : public IDispatch {
   virtual HRESULT Item(int iIndex, BSTR* opText) = 0;
 };
 QRV_DECLARE_IID(IQRVComments, IID_IQRVComments);
-class ICQRVComments : public IUnknown {};
-QRV_DECLARE_IID(ICQRVComments, IID_ICQRVComments);
-
-class IQRVEmbeddedFolder : public IDispatch {};
-QRV_DECLARE_IID(IQRVEmbeddedFolder, IID_IQRVEmbeddedFolder);
-class ICQRVEmbeddedFolder : public IUnknown {
+// The rest of the public comments face, in slot order after Item.
+class IQRVComments2 : public IQRVComments {
+ public:
+  virtual HRESULT Add(BSTR iText) = 0;
+  virtual HRESULT Remove(int iIndex) = 0;
+  virtual HRESULT get__NewEnum(IUnknown** oppEnum) = 0;
+  virtual HRESULT MultilingualItem(int iIndex, IQRVMultilingualString** oppString) = 0;
+  virtual HRESULT Populate(IQRVComments* ipSource) = 0;
+};
+QRV_DECLARE_IID(IQRVComments2, IID_IQRVComments2);
+class ICQRVComments : public IUnknown {
  public:
   virtual HRESULT Count(int* opCount) = 0;
-  // 1-based; the object with a reference added.
-  virtual HRESULT Item(int iIndex, ICQRVObjectInfo** oppObject) = 0;
-  // Any type when the type is 0; null when absent.
-  virtual HRESULT FindObject(const GUID& irID, EnumQRVObjectType iType, ICQRVObjectInfo** oppObject) = 0;
+  virtual HRESULT Item(int iIndex, BSTR* opText) = 0;
+  virtual HRESULT Add(BSTR iText) = 0;
+  virtual HRESULT Remove(int iIndex) = 0;
+  virtual HRESULT MultilingualItem(int iIndex, ICQRVMultilingualString** oppString) = 0;
+  virtual HRESULT AddMultilingualComment(ICQRVMultilingualString** oppString) = 0;
+  virtual HRESULT Populate(ICQRVComments* ipSource) = 0;
+  virtual HRESULT CountNS(int* opCount) = 0;
+  virtual HRESULT ItemNS(int iIndex, BSTR* opText) = 0;
+  virtual HRESULT AddNS(BSTR iText) = 0;
+  virtual HRESULT RemoveNS(int iIndex) = 0;
+  virtual HRESULT ClearNS() = 0;
 };
-QRV_DECLARE_IID(ICQRVEmbeddedFolder, IID_ICQRVEmbeddedFolder);
+QRV_DECLARE_IID(ICQRVComments, IID_ICQRVComments);
+
+// IQRVEmbeddedFolder, IQRVEmbeddedFolder2, ICQRVEmbeddedFolder: QRVIncludes/FolderInterfaces.h.

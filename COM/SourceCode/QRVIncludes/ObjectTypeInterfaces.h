@@ -10,7 +10,9 @@
 
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
+#include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/FolderInterfaces.h"
 
 // Public dispatch interfaces.
 
@@ -236,10 +238,7 @@ QRV_DECLARE_IID(IQRVFilter, IID_IQRVFilter);
 class IQRVFlag : public IDispatch {};
 QRV_DECLARE_IID(IQRVFlag, IID_IQRVFlag);
 
-class IQRVFolder : public IDispatch {};
-QRV_DECLARE_IID(IQRVFolder, IID_IQRVFolder);
-class IQRVFolder2 : public IQRVFolder {};
-QRV_DECLARE_IID(IQRVFolder2, IID_IQRVFolder2);
+// IQRVFolder, IQRVFolder2: QRVIncludes/FolderInterfaces.h.
 
 class IQRVFunction : public IDispatch {};
 QRV_DECLARE_IID(IQRVFunction, IID_IQRVFunction);
@@ -621,8 +620,7 @@ QRV_DECLARE_IID(ICQRVFilter, IID_ICQRVFilter);
 class ICQRVFlag : public IUnknown {};
 QRV_DECLARE_IID(ICQRVFlag, IID_ICQRVFlag);
 
-class ICQRVFolder : public IUnknown {};
-QRV_DECLARE_IID(ICQRVFolder, IID_ICQRVFolder);
+// ICQRVFolder: QRVIncludes/FolderInterfaces.h.
 
 class ICQRVFunction : public IUnknown {};
 QRV_DECLARE_IID(ICQRVFunction, IID_ICQRVFunction);
@@ -661,11 +659,25 @@ class ICQRVProject : public IUnknown {};
 QRV_DECLARE_IID(ICQRVProject, IID_ICQRVProject);
 
 enum EnumQRVPromptObjectType : int;
+enum EnumQRVPromptType : int;
+class ICQRVObjectInfo;
 // Answered by prompts, prompt instances and prompt questions alike.
 class ICQRVPrompt : public IUnknown {
  public:
   // What the pointer stands for; a null out pointer is E_INVALIDARG.
   virtual HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) = 0;
+  // Plain accessors without access check. What a kind of prompt pointer does
+  // not keep answers E_NOTIMPL, so the defaults stay until a family has them.
+  virtual HRESULT get_PromptTypeNS(EnumQRVPromptType* /*opType*/) { return E_NOTIMPL; }
+  virtual HRESULT get_IsDormantNS(VARIANT_BOOL* /*opDormant*/) { return E_NOTIMPL; }
+  virtual HRESULT put_IsDormantNS(VARIANT_BOOL /*iDormant*/) { return E_NOTIMPL; }
+  // The position in the owning collection, counted from 1.
+  virtual HRESULT get_IndexNS(int* /*opIndex*/) { return E_NOTIMPL; }
+  // The prompt object, with a reference added.
+  virtual HRESULT get_Info(ICQRVObjectInfo** /*oppObject*/) { return E_NOTIMPL; }
+  virtual HRESULT get_OriginNS(VARIANT* /*opOrigin*/) { return E_NOTIMPL; }
+  // A question's answer; a positive code means answered.
+  virtual HRESULT get_Answer(VARIANT* /*opAnswer*/) { return E_NOTIMPL; }
 };
 QRV_DECLARE_IID(ICQRVPrompt, IID_ICQRVPrompt);
 
@@ -714,7 +726,21 @@ QRV_DECLARE_IID(ICQRVSegment, IID_ICQRVSegment);
 class ICQRVServerDef : public IUnknown {};
 QRV_DECLARE_IID(ICQRVServerDef, IID_ICQRVServerDef);
 
-class ICQRVShortcutObject : public IUnknown {};
+class ICQRVObjectInfo;
+// The shortcut's internal face, in slot order as far as its operations are
+// served.
+class ICQRVShortcutObject : public IUnknown {
+ public:
+  // The target object, found; null when the shortcut has no target.
+  virtual HRESULT get_Target(ICQRVObjectInfo** oppTarget) = 0;
+  // Points the shortcut at the object (null: at nothing).
+  virtual HRESULT put_Target(ICQRVObjectInfo* ipTarget) = 0;
+  virtual HRESULT get_Info(ICQRVObjectInfo** oppInfo) = 0;
+  // The target's id, type and name; each out may be null.
+  virtual HRESULT GetTargetInfo(GUID* opID, EnumQRVObjectType* opType, wchar_t** opName) = 0;
+  // Points the shortcut at the id and type, with the target's name.
+  virtual HRESULT PutTargetInfo(GUID* ipID, EnumQRVObjectType iType, wchar_t* ipName) = 0;
+};
 QRV_DECLARE_IID(ICQRVShortcutObject, IID_ICQRVShortcutObject);
 
 class ICQRVStyle : public IUnknown {};

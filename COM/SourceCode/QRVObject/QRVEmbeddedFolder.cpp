@@ -26,7 +26,6 @@ constexpr int kNewMemberState = kAllParts | QrvStateDirty;
 // A copied member marks its container as a dirty container.
 constexpr int kCopiedMemberDirty = QrvStateContainer | QrvStateDependentsDirty | QrvStateDirty;
 constexpr int kSourceSetInitial = 0x10000000;
-constexpr int kFolderEmbedded = 8;
 constexpr int kWriteRight = 8;
 
 typedef std::map<GUID, size_t> PositionMap;
@@ -72,13 +71,15 @@ HRESULT CQRVEmbeddedFolder::SubfoldersCountNS(int* opCount) {
   return S_OK;
 }
 
-HRESULT CQRVEmbeddedFolder::get_FolderTypeNS(int* opType) {
+HRESULT CQRVEmbeddedFolder::get_FolderTypeNS(EnumQRVFolderType* opType) {
   if (opType == nullptr) return E_POINTER;
-  *opType = kFolderEmbedded;
+  *opType = QrvFolderEmbedded;
   return S_OK;
 }
 
-HRESULT CQRVEmbeddedFolder::put_FolderTypeNS(int iType) { return iType == kFolderEmbedded ? S_OK : E_INVALIDARG; }
+HRESULT CQRVEmbeddedFolder::put_FolderTypeNS(EnumQRVFolderType iType) {
+  return iType == QrvFolderEmbedded ? S_OK : E_INVALIDARG;
+}
 
 HRESULT CQRVEmbeddedFolder::get_Info(ICQRVObjectInfo** oppInfo) {
   if (oppInfo == nullptr) return E_POINTER;
@@ -224,9 +225,8 @@ HRESULT CQRVEmbeddedFolder::FindObjectEx(GUID* ipID, EnumQRVObjectType iType, VA
   return S_OK;
 }
 
-HRESULT CQRVEmbeddedFolder::FindObject(const GUID& irID, EnumQRVObjectType iType, ICQRVObjectInfo** oppObject) {
-  GUID lID = irID;
-  return FindObjectEx(&lID, iType, VARIANT_FALSE, oppObject);
+HRESULT CQRVEmbeddedFolder::FindObject(GUID* ipID, EnumQRVObjectType iType, ICQRVObjectInfo** oppObject) {
+  return FindObjectEx(ipID, iType, VARIANT_FALSE, oppObject);
 }
 
 HRESULT CQRVEmbeddedFolder::GetItem(int iIndex, GUID* opID, GUID* opProjectID, EnumQRVObjectType* opType) {

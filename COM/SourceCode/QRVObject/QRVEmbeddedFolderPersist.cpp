@@ -110,8 +110,9 @@ void CQRVEmbeddedFolder::WriteMobileObject(KSerialization::WriteBlockStream& irS
   for (CQRVObjectInfo* lpMember : mMembers) {
     irStream.WriteBlockHeader(kBlockEmbeddedObject);
     irStream << lpMember->getID() << static_cast<int>(lpMember->getType());
-    lpMember->GetObjectBase()->WriteMobileObject(
-        irStream, ipRuntime, static_cast<EnumQRVSourceFlags>(iFlags | kSerializeNoInstance | kAllParts));
+    // A member that fails has reported it; the folder goes on.
+    (void)lpMember->WriteMobileObject(irStream, ipRuntime,
+                                      static_cast<EnumQRVSourceFlags>(iFlags | kSerializeNoInstance | kAllParts));
     irStream.FinishWriteBlock(kBlockEmbeddedObject);
   }
 }
@@ -140,7 +141,8 @@ void CQRVEmbeddedFolder::ReadMobileObject(KSerialization::ReadBlockStream& irStr
       const HRESULT hr = hReadNewChild(lID, lType, &lpMember);
       if (FAILED(hr)) throw QRVCOMException(hr);
     }
-    lpMember->GetObjectBase()->ReadMobileObject(irStream, ipRuntime, lFlags);
+    const HRESULT hr = lpMember->ReadMobileObject(irStream, ipRuntime, lFlags);
+    if (FAILED(hr)) throw QRVCOMException(hr);
     irStream.FinishReadBlock();
   }
   for (int i = static_cast<int>(mMembers.size()); i-- > 0;) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "COM/Registry.h"
+#include "QRVIncludes/ICQRVCollection.h"
 #include "KBase/Conversions.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
 #include "QRVObject/ObjectErrors.h"
@@ -29,6 +30,7 @@ constexpr int kMaskUses = QrvReferenceOther | QrvReferenceContainer | QrvReferen
 constexpr int kMaskExternal = QrvReferenceStrong | QrvReferenceOther;                                   // 33
 constexpr int kMaskTrueExternal = QrvReferenceStrong | QrvReferenceExternalEmbedded;                    // 2049
 constexpr int kWriteRight = 8;
+constexpr int kFindInOwner = 0x80000;
 constexpr int kReportType = 3;
 constexpr int kResolutionType = 19;
 constexpr int kPromptType = 10;
@@ -378,11 +380,20 @@ HRESULT CQRVEmbeddedFolder::hKeySetToCollection(KCOMShared::CQRVReferenceKeySet&
                                   reinterpret_cast<void**>(&lpCollection));
   if (FAILED(hr)) return hr;
   if (lpCollection == nullptr) return E_NOINTERFACE;
-  (void)irKeys;
-  // Adding objects goes through the host's collection face, which this
-  // build does not carry yet.
-  reinterpret_cast<IUnknown*>(lpCollection)->Release();
-  return E_NOTIMPL;
+  CQRVObjectInfo* lpContainer = GetGovernor()->GetInfo();
+  for (const KCOMShared::CQRVReferenceKey& irKey : irKeys) {
+    KCOMShared::CQRVReferenceKey lKey = irKey;
+    ICQRVObjectInfo* lpObject = nullptr;
+    // A key that names nothing is left out, whatever the lookup answered.
+    lpContainer->HolderContextFindReference(lKey, kFindInOwner, &lpObject);
+    if (lpObject == nullptr) continue;
+    hr = lpCollection->Add(lpObject);
+    lpObject->Release();
+    if (FAILED(hr)) break;
+  }
+  if (SUCCEEDED(hr)) hr = lpCollection->QueryInterface(IID_IQRVCollection, reinterpret_cast<void**>(oppCollection));
+  lpCollection->Release();
+  return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CQRVEmbeddedFolder::get_Uses(VARIANT* ipIndex, IQRVCollection** oppUses) {
@@ -444,8 +455,8 @@ HRESULT CQRVEmbeddedFolder::get_UsedBy2(GUID* ipObjectID, ICQRVCollection** oppU
   IQRVCollection* lpCollection = nullptr;
   hr = hKeySetToCollection(lKeys, &lpCollection);
   if (FAILED(hr)) return hr;
-  hr = reinterpret_cast<IUnknown*>(lpCollection)->QueryInterface(IID_ICQRVCollection, reinterpret_cast<void**>(oppUsedBy));
-  reinterpret_cast<IUnknown*>(lpCollection)->Release();
+  hr = lpCollection->QueryInterface(IID_ICQRVCollection, reinterpret_cast<void**>(oppUsedBy));
+  lpCollection->Release();
   return hr;
 }
 
@@ -461,8 +472,8 @@ HRESULT CQRVEmbeddedFolder::get_UsesExternal2(GUID* ipObjectID, VARIANT_BOOL iTr
   IQRVCollection* lpCollection = nullptr;
   hr = hKeySetToCollection(lKeys, &lpCollection);
   if (FAILED(hr)) return hr;
-  hr = reinterpret_cast<IUnknown*>(lpCollection)->QueryInterface(IID_ICQRVCollection, reinterpret_cast<void**>(oppUses));
-  reinterpret_cast<IUnknown*>(lpCollection)->Release();
+  hr = lpCollection->QueryInterface(IID_ICQRVCollection, reinterpret_cast<void**>(oppUses));
+  lpCollection->Release();
   return FAILED(hr) ? hr : S_OK;
 }
 

@@ -9,8 +9,10 @@
 #include "KGenerics/Tree.h"
 #include "LeanHolders/FormatServices.h"
 #include "LeanHolders/ReferenceKey.h"
-#include "QRVCollectionUtil/Comments.h"
+#include "QRVComments/QRVComments.h"
+#include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVContentServer/ContentServer.h"
+#include "QRVDocumentDefinition/QRVDocumentDefinition.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ObjectServerSmartLock.h"
 #include "QRVObject/ProcessFlags.h"
@@ -68,6 +70,16 @@ constexpr HRESULT kWrongType = static_cast<HRESULT>(0x80041105);
 // Deepest generic tree a reader accepts: the tree comes from outside.
 constexpr int kMaxTreeDepth = 64;
 
+// The generic tree's layout: the definition child, the browser child, and
+// the tags an older writer gave the definition's own nodes under the root.
+constexpr KGenerics::SemanticTag kTagDefinition = 0x6100;
+constexpr KGenerics::SemanticTag kTagBrowser = 0x6000;
+constexpr KGenerics::SemanticTag kTagOlderFirst = 0x7000;
+constexpr KGenerics::SemanticTag kTagOlderLast = 0x7FFE;
+constexpr int kTemporalityObject = 2;
+constexpr int kChildChangeJournal = 3;
+constexpr int kTemporalityBrowser = 3;
+
 #define HR_CHECK(expr)              \
   do {                              \
     const HRESULT lhr = (expr);     \
@@ -76,7 +88,8 @@ constexpr int kMaxTreeDepth = 64;
 
 bool hIsEmbeddedPromptOwner(EnumQRVObjectType iType) { return iType == 15 || iType == 53 || iType == 58; }
 
-// ---- generic tree encoding: node type, tag, then the value or the children
+// ---- generic tree encoding: node type, tag, then the value, or for a
+// structure or vector its temporality, count and keyed children
 
 HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
   HR_CHECK(ipArchive->WriteLong(ipNode->GetNodeType()));
@@ -110,6 +123,7 @@ HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
     case KGenerics::NODE_MAP:
     case KGenerics::NODE_VECTOR: {
       const auto* lpMap = static_cast<const KGenerics::Map*>(ipNode);
+      HR_CHECK(ipArchive->WriteLong(lpMap->GetTemporality()));
       HR_CHECK(ipArchive->WriteLong(static_cast<int>(lpMap->Count())));
       for (KGenerics::Node* lpChild = lpMap->NextMember(-1); lpChild != nullptr;
            lpChild = lpMap->NextMember(lpChild->GetIndex())) {
@@ -195,6 +209,9 @@ HRESULT hReadNodeBody(CQRVReadArchive* ipArchive, KGenerics::Node* ipNode, int i
     case KGenerics::NODE_MAP:
     case KGenerics::NODE_VECTOR: {
       if (iDepth >= kMaxTreeDepth) return SER_E_CORRUPT_TEXT_STREAM;
+      int lTemporality = 0;
+      HR_CHECK(ipArchive->ReadLong(lTemporality));
+      ipNode->SetTemporality(lTemporality);
       int lCount = 0;
       HR_CHECK(ipArchive->ReadLong(lCount));
       if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
@@ -295,29 +312,60 @@ class hFormatMaps {
   explicit hFormatMaps(CQRVObjectNormal* ipNormal) : mpNormal(ipNormal) {
     if (mpNormal->mpFormatIndexMap == nullptr) {
       mpNormal->mpFormatIndexMap = new FormatIndexMaps();
-      mOwned = true;
+      mOwnedIndices = true;
+    }
+    if (mpNormal->mpIDPointersMap == nullptr) {
+      mpNormal->mpIDPointersMap = new FormatIDPointersMap();
+      mOwnedPointers = true;
     }
   }
   ~hFormatMaps() {
-    if (!mOwned) return;
-    delete static_cast<FormatIndexMaps*>(mpNormal->mpFormatIndexMap);
-    mpNormal->mpFormatIndexMap = nullptr;
+    if (mOwnedIndices) {
+      delete static_cast<FormatIndexMaps*>(mpNormal->mpFormatIndexMap);
+      mpNormal->mpFormatIndexMap = nullptr;
+    }
+    if (mOwnedPointers) {
+      delete static_cast<FormatIDPointersMap*>(mpNormal->mpIDPointersMap);
+      mpNormal->mpIDPointersMap = nullptr;
+    }
   }
 
  private:
   CQRVObjectNormal* mpNormal;
-  bool mOwned = false;
+  bool mOwnedIndices = false;
+  bool mOwnedPointers = false;
 };
+
+// The low 16 bits of a packed format index are the 1-based index.
+constexpr int kFormatIndexMask = 0xFFFF;
+
+// Copies every assigned value of a format object's property sets into the
+// values of a format holder, as text keyed by property id.
+HRESULT hCopyAssignedPropertiesFrom(const CQRVPropertyGroupValue* ipSets, CQRVFormatPropertyValues* opValues) {
+  if (opValues == nullptr) return E_POINTER;
+  if (ipSets == nullptr) return S_OK;
+  for (const auto& lrSet : ipSets->GetProperties().GetPropertySets()) {
+    for (const auto& lrValue : *lrSet.second) {
+      if (lrValue.second.vt == VT_EMPTY) continue;
+      CComVariant lText;
+      HR_CHECK(VariantChangeType(&lText, &lrValue.second, 0, VT_BSTR));
+      opValues->Set(lrValue.first, lText.bstrVal != nullptr ? lText.bstrVal : L"");
+    }
+  }
+  return S_OK;
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Object level
 
-HRESULT hStreamAfterRead(CQRVObjectInfo*) {
-  // The document view of a document definition comes with the document
-  // family; no other type needs a step here.
-  return S_OK;
+HRESULT hStreamAfterRead(CQRVObjectInfo* ipObject) {
+  if (ipObject->getType() != QrvTypeDocumentDefinition || (ipObject->GetState() & QrvStateDefnLoaded) == 0) return S_OK;
+  auto* lpDocument = dynamic_cast<CQRVDocumentDefinition*>(ipObject);
+  if (lpDocument == nullptr) return S_OK;
+  const HRESULT hr = lpDocument->EnsureDocumentWithDocumentView(true);
+  return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CQRVObjectInfo::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags, IQRVUserRuntime*) {
@@ -364,16 +412,27 @@ HRESULT CQRVObjectInfo::LoadDefnArchive(CQRVReadArchive* ipArchive) { return Rea
 HRESULT CQRVObjectInfo::WriteTreeToArchive(CQRVWriteArchive* ipArchive, int iFlags) {
   if (ipArchive == nullptr) return E_INVALIDARG;
   KGenerics::Map lRoot(KGenerics::NODE_MAP, KGenerics::TAG_RESERVED);
+  lRoot.SetTemporality(kTemporalityObject);
   HRESULT hr = hTreeCall([&] {
     if ((iFlags & QrvSourceDefn) != 0) {
-      KGenerics::Node* lpDefn = lRoot.AddMember(0, KGenerics::NODE_MAP, 0, 0x6100);
+      KGenerics::Node* lpDefn = lRoot.AddMember(0, KGenerics::NODE_MAP, 0, kTagDefinition);
       WriteTree(lpDefn, 0);
+      if (mPromptInstancesPtr != nullptr && mPromptInstancesPtr->Count() > 0) {
+        mPromptInstancesPtr->WriteTree(lpDefn, 1);
+      }
+      if (!mInitialObjectRef.IsNull()) mInitialObjectRef.WriteTree(this, lpDefn, 2);
       mMultilingualAlias.WriteTree(lpDefn, 3);
     }
     if ((iFlags & QrvSourceBrowser) != 0) {
-      KGenerics::Node* lpBrowser = lRoot.AddMember(1, KGenerics::NODE_MAP, 0, 0x6000);
+      KGenerics::Node* lpBrowser = lRoot.AddMember(1, KGenerics::NODE_MAP, 0, kTagBrowser);
+      lpBrowser->SetTemporality((mState & QrvStateEmbedded) != 0 ? kTemporalityObject : kTemporalityBrowser);
       mMultilingualName.WriteTree(lpBrowser, 0);
       mMultilingualDescription.WriteTree(lpBrowser, 2);
+    }
+    CQRVObjectNormal* lpNormal = (mState & QrvStateEmbedded) == 0 ? hNormalState() : nullptr;
+    if ((iFlags & QrvSourceChangeJournalComments) != 0 && lpNormal != nullptr &&
+        lpNormal->mChangeJournalCommentsPtr != nullptr) {
+      lpNormal->mChangeJournalCommentsPtr->WriteTree(&lRoot, kChildChangeJournal);
     }
   });
   if (FAILED(hr)) return hr;
@@ -396,20 +455,49 @@ HRESULT CQRVObjectInfo::ReadTreeFromArchive(CQRVReadArchive* ipArchive, int iFla
   HR_CHECK(hReadNodeBody(ipArchive, &lRoot, 0));
   HR_CHECK(ipArchive->ReadEndBlock());
   KBase::Buffer* lpBuffer = mInfo->GetBuffer();
-  return hTreeCall([&] {
-    auto* lpDefn = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(0));
+  auto* lpDefn = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(0));
+  auto* lpBrowser = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(1));
+  KGenerics::Node* lpFirst = lRoot.GetMember(0);
+  if (lpFirst != nullptr && lpFirst->GetSemanticTag() >= kTagOlderFirst &&
+      lpFirst->GetSemanticTag() <= kTagOlderLast) {
+    // An older writer put the definition's own nodes straight under the
+    // root: the root is the definition structure.
+    lRoot.SetSemanticTag(kTagDefinition);
+    lpDefn = &lRoot;
+    lpBrowser = nullptr;
+  }
+  HRESULT hrInstances = S_OK;
+  hr = hTreeCall([&] {
     if ((iFlags & QrvSourceDefn) != 0 && lpDefn != nullptr) {
       ReadTree(lpDefn);
+      if (lpDefn->GetMember(1) != nullptr && KCOMShared::SupportsPrompts(mObjType)) {
+        CQRVPromptInstances* lpInstances = nullptr;
+        hrInstances = GetPromptInstancesC(&lpInstances, true, true);
+        if (SUCCEEDED(hrInstances) && lpInstances == nullptr) hrInstances = E_UNEXPECTED;
+        if (SUCCEEDED(hrInstances)) {
+          hrInstances = lpInstances->ReadTree(lpDefn, 1);
+          static_cast<ICQRVPrompts*>(lpInstances)->Release();
+        }
+        if (FAILED(hrInstances)) return;
+      }
+      mInitialObjectRef.ReadTree(this, lpDefn, 2);
       mMultilingualAlias.ReadTree(this, lpDefn, 3);
     }
-    auto* lpBrowser = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(1));
     if ((iFlags & QrvSourceBrowser) != 0 && lpBrowser != nullptr) {
       mMultilingualName.Clear(lpBuffer);
       mMultilingualDescription.Clear(lpBuffer);
       mMultilingualName.ReadTree(this, lpBrowser, 0);
       mMultilingualDescription.ReadTree(this, lpBrowser, 2);
     }
+    CQRVObjectNormal* lpNormal = (mState & QrvStateEmbedded) == 0 ? hNormalState() : nullptr;
+    auto* lpJournal =
+        lpDefn != &lRoot ? dynamic_cast<KGenerics::Map*>(lRoot.GetMember(kChildChangeJournal)) : nullptr;
+    if ((iFlags & QrvSourceChangeJournalComments) != 0 && lpNormal != nullptr &&
+        lpNormal->mChangeJournalCommentsPtr != nullptr && lpJournal != nullptr) {
+      lpNormal->mChangeJournalCommentsPtr->ReadTree(lpJournal);
+    }
   });
+  return FAILED(hr) ? hr : hrInstances;
 }
 
 HRESULT CQRVObjectInfo::TreePostLoadProcess() {
@@ -524,15 +612,34 @@ void CQRVObjectNormal::hSetRequiredVersionsFromArray(EnumQRVAPIVersion* ipVersio
 }
 
 HRESULT CQRVObjectNormal::hConvertFormatObjects() {
-  auto* lpMaps = static_cast<FormatIndexMaps*>(mpFormatIndexMap);
-  if (lpMaps == nullptr || lpMaps->mByFormat.empty() || mEmbeddedFolderPtr == nullptr) return S_OK;
+  auto* lpIndexMaps = static_cast<FormatIndexMaps*>(mpFormatIndexMap);
+  auto* lpPointers = static_cast<FormatIDPointersMap*>(mpIDPointersMap);
+  const bool lNoIndices = lpIndexMaps == nullptr || lpIndexMaps->mByFormat.empty();
+  const bool lNoPointers = lpPointers == nullptr || lpPointers->mByFormat.empty();
+  if ((lNoIndices && lNoPointers) || mEmbeddedFolderPtr == nullptr) return S_OK;
   VectorType& lrMembers = mEmbeddedFolderPtr->GetMembers();
   for (size_t i = lrMembers.size(); i-- > 0;) {
     CQRVObjectInfo* lpMember = lrMembers[i];
-    if (lpMember == nullptr || lpMember->getType() != 23) continue;
-    // Handing an embedded format to the collections that named it needs the
-    // format family's collection operations.
-    if (lpMaps->mByFormat.count(lpMember->getID()) != 0) return E_NOTIMPL;
+    if (lpMember == nullptr || lpMember->getType() != QrvTypeFormat) continue;
+    const GUID lID = lpMember->getID();
+    if (!lNoPointers) {
+      auto lRange = lpPointers->mByFormat.equal_range(lID);
+      for (auto lIt = lRange.first; lIt != lRange.second; ++lIt) {
+        HR_CHECK(hCopyAssignedPropertiesFrom(lpMember->GetPropertyGroupValue(), lIt->second));
+      }
+    }
+    if (!lNoIndices) {
+      auto lRange = lpIndexMaps->mByFormat.equal_range(lID);
+      if (lRange.first != lRange.second) {
+        CComPtr<ICQRVFormat> lFormatPtr;
+        HR_CHECK(static_cast<ICQRVObjectInfo*>(lpMember)->QueryInterface(IID_ICQRVFormat,
+                                                                         reinterpret_cast<void**>(&lFormatPtr.p)));
+        for (auto lIt = lRange.first; lIt != lRange.second; ++lIt) {
+          HR_CHECK(lIt->second.first->SetFormat(lIt->second.second & kFormatIndexMask, lFormatPtr));
+        }
+      }
+    }
+    HR_CHECK(mEmbeddedFolderPtr->ForceRemove(static_cast<int>(i) + 1));
   }
   return S_OK;
 }

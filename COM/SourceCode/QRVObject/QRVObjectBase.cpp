@@ -112,7 +112,7 @@ HRESULT CQRVObjectBase::get_RelativeID(GUID* opID) {
 }
 HRESULT CQRVObjectBase::put_RelativeID(GUID*) { return S_OK; }
 HRESULT CQRVObjectBase::get_ContentSource(ICQRVContentSource**) { return E_NOTIMPL; }
-HRESULT CQRVObjectBase::SaveInfoToXMLDOM(ICQRVXMLContext*, int, int, IDispatch**) { return S_OK; }
+HRESULT CQRVObjectBase::SaveInfoToXMLDOM(ICQRVXMLContext*, IDispatch*, int) { return S_OK; }
 HRESULT CQRVObjectBase::LoadInfoFromXMLDOM(ICQRVXMLContext*, IDispatch*, int) { return S_OK; }
 HRESULT CQRVObjectBase::get_DestinationFolder(ICQRVFolder** oppFolder) {
   return hWrite<ICQRVFolder*>(oppFolder, nullptr);

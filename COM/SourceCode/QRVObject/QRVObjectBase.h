@@ -147,7 +147,7 @@ class CQRVObjectBase {
   virtual HRESULT get_RelativeID(GUID* opID);
   virtual HRESULT put_RelativeID(GUID* ipID);
   virtual HRESULT get_ContentSource(ICQRVContentSource** oppSource);
-  virtual HRESULT SaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags, int iIsMain, IDispatch** oppElement);
+  virtual HRESULT SaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement, int iFlags);
   virtual HRESULT LoadInfoFromXMLDOM(ICQRVXMLContext* ipXMLContext, IDispatch* ipObjectInfoNode, int iFlags);
   virtual HRESULT get_DestinationFolder(ICQRVFolder** oppFolder);
   virtual HRESULT put_DestinationFolder(ICQRVFolder* ipFolder);

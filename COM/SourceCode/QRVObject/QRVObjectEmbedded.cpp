@@ -260,32 +260,3 @@ HRESULT CQRVObjectEmbedded::Delete() { return mContainer->GetObjectBase()->Delet
 KDataType::Binary* CQRVObjectEmbedded::GetThumbnail() { return nullptr; }
 
 HRESULT CQRVObjectEmbedded::SetThumbnail(KDataType::Binary*) { return E_NOTIMPL; }
-
-// ---------------------------------------------------------------------------
-// Copies, persistence, translations and references of an embedded object
-// come with the container's embedded folder; until then they do nothing and
-// say so.
-
-KGenerics::VisitCode CQRVObjectEmbedded::IterateMultilingualStrings(LeanUniversalVisitor&,
-                                                                    EnumQRVMultilingualStringQualities) {
-  return KGenerics::VISIT_CONTINUE;
-}
-void CQRVObjectEmbedded::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {
-}
-void CQRVObjectEmbedded::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-HRESULT CQRVObjectEmbedded::IterateMultilingualStrings(IQRVVisitMultilingualString*,
-                                                       EnumQRVMultilingualStringQualities, IQRVCollection*) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectEmbedded::WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                                             EnumQRVXMLFlags) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectEmbedded::ReadObjectFromXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                                              EnumQRVXMLFlags) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectEmbedded::WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags,
-                                              bool) {
-  return E_NOTIMPL;
-}

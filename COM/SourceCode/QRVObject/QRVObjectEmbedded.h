@@ -112,4 +112,9 @@ class CQRVObjectEmbedded : public CQRVObjectBase {
 
  private:
   HRESULT hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int iFlags, int iState);
+
+ public:
+  // ---- client binary form
+  // As the stand-alone form, without checks, view media or description.
+  HRESULT SaveToBinary(IUnknown* ipBinaryContext, int iFlag) override;
 };

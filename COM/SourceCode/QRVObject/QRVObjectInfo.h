@@ -9,6 +9,7 @@
 
 #include "COM/AtlCom.h"
 #include "KBase/Allocator.h"
+#include "KBase/String.h"
 #include "KHolder/Context.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/LeanReferenceHolders.h"
@@ -41,6 +42,10 @@ namespace KGenerics {
 class Map;
 class Node;
 }  // namespace KGenerics
+namespace KCOMShared {
+class JSONContext;
+class BinaryContext;
+}  // namespace KCOMShared
 enum EnumQRVPromptOperation : int;
 enum EnumQRVXMLFlags : int;
 
@@ -229,7 +234,7 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT get_Embedded(IQRVEmbeddedFolder** oppEmbedded) override;
   HRESULT get_SubType(EnumQRVSubTypes* opSubType) override;
   HRESULT get_AccessGrantedStr(VARIANT_BOOL iVerbose, BSTR* opRights) override;
-  HRESULT LoadFromXMLDOM(IQRVXMLContext* ipXMLContext, IDispatch* ipElement) override;
+  HRESULT LoadFromXMLDOM(IDispatch* ipElement, EnumQRVSourceFlags iFlags, int iLevel) override;
   HRESULT SaveToXMLDOM(IQRVXMLContext* ipXMLContext, EnumQRVSourceFlags iFlags, int iLevel, int iBlockBegin, int iBlockCount, IDispatch** oppElement) override;
   HRESULT Load(int iFlags, IQRVUserRuntime* ipRuntime, int iCookie, int iUserData) override;
   HRESULT PopulateObject(IQRVObjectInfo* ipSource, int iFlags) override;
@@ -512,6 +517,77 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   // caller's locale, else its target's, else the primary ones.
   HRESULT hGetTranslationForShortcut(ICQRVMultilingualString* ipString, wchar_t** opText, bool iName,
                                      IQRVUserRuntime* ipRuntime);
+
+  // ---- translated-string walk and translation maintenance
+  // Every translated string of the parts, container, embedded objects the
+  // qualities choose, in a fixed order; the visitor's answers never stop it.
+  void IterateMultilingualStrings(LeanUniversalVisitor& irVisitor, EnumQRVMultilingualStringQualities iQualities);
+  // The parts a public walk with the qualities needs loaded.
+  int StringQualitiesToSourceFlags(EnumQRVMultilingualStringQualities iQualities);
+  // The object's own string whose positional key is irKey, or null.
+  LeanMultilingualString* GetMultilingualString(const std::vector<int>& irKey);
+  // Merges the source string's translations into the destination's as the
+  // flags say, for one locale or every one (0); ioCount, when given, counts
+  // the translations set or removed.
+  static HRESULT MergeMultilingualStrings(LeanMultilingualString* ipDestination, KHolder::Context* ipDestinationContext,
+                                          LeanMultilingualString* ipSource, KHolder::Context* ipSourceContext,
+                                          EnumQRVMergeTranslations iFlags, int iLocale, int* ioCount);
+  static HRESULT MergeMultilingualStrings(ICQRVMultilingualString* ipDestination, ICQRVMultilingualString* ipSource,
+                                          EnumQRVMergeTranslations iFlags, int iLocale, int* ioCount);
+  // Merges one locale: ipText when given, else the source's own text.
+  static HRESULT hMergeTranslation(ICQRVMultilingualString* ipDestination, ICQRVMultilingualString* ipSource,
+                                   EnumQRVObjectType iDestinationType, const wchar_t* ipText,
+                                   EnumQRVMergeTranslations iFlags, int iLocale, int* ioCount);
+  // Gives the destination as many comments as the source has, so that every
+  // source comment finds a partner by position.
+  static HRESULT hFillEmptyCommentsFromSourceToDest(ICQRVObjectInfo* ipSource, ICQRVObjectInfo* ipDestination);
+  // The internal walk is not served: callers inside the system use the lean one.
+  HRESULT IterateMultilingualStrings(ICQRVVisitMultilingualString* ipVisitor,
+                                     EnumQRVMultilingualStringQualities iQualities, ICQRVCollection* ipObjects) override;
+
+  // ---- light XML and JSON forms
+  // Appends {"oi":{...}}; with iSkipBrace only the member, for callers that
+  // write it into an object of their own. Answers S_OK.
+  HRESULT WriteObjectToJSON(KBase::String& irString, CQRVUserRuntime* ipUserRuntime, EnumQRVSourceFlags iFlags,
+                            EnumQRVXMLFlags iXMLFlags, bool iSkipBrace);
+  // The short identity ("did", "t", "st", "n") through the context's writer.
+  HRESULT WriteObjectInfoToJson(KCOMShared::JSONContext* ipJSONContext);
+  // Appends the text of a message of the process resource bundle in its
+  // default language; a message it lacks is reported as iErrorCode.
+  static HRESULT hGetStringConst(KBase::String& iString, int iMsgID, HRESULT iErrorCode, const IID& iIID);
+
+  // ---- object info XML
+  // The info element of the object under the context's information node,
+  // written once per context; opRefID and opNew (created by this call) are
+  // optional. S_FALSE and nothing written without an information node.
+  HRESULT hSaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags, int iIsMain, IDispatch** oppElement,
+                            int* opRefID, bool* opNew);
+  HRESULT hSaveRefToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags, IDispatch** oppElement, bool* opNew);
+  // The outermost and the innermost "a" element of the folders above.
+  HRESULT hSaveParentToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags, IDispatch** oppTopElement,
+                              IDispatch** oppElement);
+  // A reference element for an object known only by id and type.
+  HRESULT hSaveObjRef(ICQRVXMLContext* ipXMLContext, GUID* ipID, EnumQRVObjectType iType, IDispatch** oppElement);
+  // Reads the info element that is the context's current node.
+  HRESULT LoadInfoFromXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags);
+  // The definition in the full XML form; nothing by default.
+  virtual HRESULT SaveDefnToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags, int iBlockBegin, int iBlockCount);
+  virtual HRESULT LoadDefnFromXMLDOM(ICQRVXMLContext* ipXMLContext, int iFlags);
+
+  // ---- mobile and client binary forms
+  // The mobile form for one user: names in the user's locale, the type's
+  // WriteMobile/ReadMobile for the definition. Stream failures are reported
+  // and answered as codes; a read never changes the dirty bit.
+  HRESULT WriteMobileObject(KSerialization::WriteBlockStream& irStream, CQRVUserRuntime* ipRuntime,
+                            EnumQRVSourceFlags iFlags);
+  HRESULT ReadMobileObject(KSerialization::ReadBlockStream& irStream, CQRVUserRuntime* ipRuntime,
+                           EnumQRVSourceFlags iFlags);
+  // The client binary form through the state half; irStream must be the
+  // context's stream.
+  HRESULT SaveToBinary(KCOMShared::BinaryContext& irContext, KSerialization::WriteBlockStream& irStream, int iFlag);
+  // Per-type definition in the client binary form; nothing by default.
+  virtual HRESULT SaveDefnToBinary(KCOMShared::BinaryContext& irContext, KSerialization::WriteBlockStream& irStream,
+                                   int iFlag);
 
   // ---- services the field holders use
   // Populates the definition from the source through the context; the types

@@ -1,6 +1,6 @@
-// The object's own accessors (at the end of the file), and the interface
-// operations whose behaviour comes with the persistence forms, locales,
-// copies and references of the object: until then they answer E_NOTIMPL.
+// The object's own accessors, and the interface operations with short
+// answers: the generics visitor and the special face are not given by the
+// object itself (E_NOTIMPL, as the types that have one override them).
 #include "QRVObject/QRVObjectInfo.h"
 
 #include <string>
@@ -15,34 +15,7 @@
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
 
-HRESULT CQRVObjectInfo::LoadFromXMLDOM(IQRVXMLContext*, IDispatch*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToXMLDOM(IQRVXMLContext*, EnumQRVSourceFlags, int, int, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MergeTranslations(IQRVObjectInfo*, EnumQRVMergeTranslations, int, IQRVCollection*, IQRVCollection*, int*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToJSON(IQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromXML(IQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities, IQRVCollection*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualString(BSTR, IQRVMultilingualString**) { return E_NOTIMPL; }
 HRESULT CQRVObjectInfo::WriteToVisitor(ICQRVGenericsVisitor*, EnumQRVSourceFlags) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::get_MultilingualString(wchar_t*, ICQRVMultilingualString**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToXMLDOM(ICQRVXMLContext*, int, int, int, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveInfoToXMLDOM(ICQRVXMLContext*, int, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveRefToXMLDOM(ICQRVXMLContext*, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MergeTranslations(ICQRVObjectInfo*, EnumQRVMergeTranslations, int, int*, ICQRVCollection*, ICQRVCollection*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromString(BSTR) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveRefToXMLDOM2(ICQRVXMLContext*, int, IDispatch**, VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::RemoveUnsupportedTranslations() { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MigrateTranslationsFromBaseLocales(IQRVUserRuntime*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::AdjustActualPrimaryTranslations() { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToBinary(IUnknown*, int) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::MigrateTranslationsToSupportedPrimaryLocale() { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToMobileStream(ICQRVWriteBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromMobileStream(ICQRVReadBlockStream*, int, IQRVUserRuntime*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToJSON(ICQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags, BSTR*) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveToXML(ICQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::LoadFromXML(ICQRVXMLContext*, EnumQRVSourceFlags, EnumQRVXMLFlags) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::SaveParentToXMLDOM(ICQRVXMLContext*, int, IDispatch**) { return E_NOTIMPL; }
-HRESULT CQRVObjectInfo::ClearNonPrimaryTranslations() { return E_NOTIMPL; }
 
 // ---------------------------------------------------------------------------
 // The accessors of the object's own surface. They take no lock: callers that

@@ -5,8 +5,6 @@
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 
-void CQRVObjectInfo::InitializeMultilingualStringKeys() {}
-
 int CQRVObjectInfo::GetStoredPrimaryLocale() {
   // The state object answers; an embedded one answers its container's.
   int lLocale = 0;

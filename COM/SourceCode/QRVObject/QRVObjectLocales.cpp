@@ -235,31 +235,6 @@ HRESULT CQRVObjectInfo::put_PrimaryLocaleNS(int iLocale) {
 // ---------------------------------------------------------------------------
 // Translations between locales
 
-HRESULT CQRVObjectInfo::MigrateTranslations(int iFromLocale, int iToLocale) {
-  auto lIsSentinel = [](int iLocale) {
-    return iLocale == QrvLocaleReserved || iLocale == QrvLocaleEffective || iLocale == QrvLocalePrimary;
-  };
-  if (lIsSentinel(iFromLocale) || lIsSentinel(iToLocale)) return E_INVALIDARG;
-  if (iFromLocale == iToLocale) return S_OK;
-  // The object's own translated strings of its loaded parts; a string that
-  // already has the destination's text, or has none for the source locale,
-  // is left alone. The per-type strings join when the object walks them.
-  KBase::Buffer* lpBuffer = GetBuffer();
-  LeanMultilingualString* const lStrings[] = {
-      (mState & QrvStateBrowserLoaded) != 0 ? &mMultilingualName : nullptr,
-      (mState & QrvStateBrowserLoaded) != 0 ? &mMultilingualDescription : nullptr,
-      (mState & QrvStateDefnLoaded) != 0 ? &mMultilingualAlias : nullptr,
-  };
-  for (LeanMultilingualString* lpString : lStrings) {
-    if (lpString == nullptr) continue;
-    if (lpString->HasTranslation(this, iToLocale) || !lpString->HasTranslation(this, iFromLocale)) continue;
-    const KBase::String lText = lpString->GetTranslation(this, iFromLocale);
-    const HRESULT hr = lpString->SetTranslation(this, iToLocale, lText.c_str(), lpBuffer);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
 HRESULT CQRVObjectInfo::hMigratePrimaryLocaleTranslation(ICQRVObjectInfo* ipSource) {
   if (ipSource == nullptr) return E_INVALIDARG;
   int lFrom = 0;

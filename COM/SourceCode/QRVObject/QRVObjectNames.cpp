@@ -41,10 +41,11 @@ HRESULT hNonEmptyTranslation(ICQRVMultilingualString* ipString, int iLocale, IQR
 
 // The target a shortcut points to. The shortcut's internal face does not
 // tell its target yet: S_FALSE, no target known.
-HRESULT hShortcutTarget(ICQRVShortcutObject*, GUID* opTargetID, EnumQRVObjectType* opTargetType) {
-  *opTargetID = GUID_NULL;
-  *opTargetType = QrvTypeReserved;
-  return S_FALSE;
+// The shortcut's target; S_FALSE when it points at nothing.
+HRESULT hShortcutTarget(ICQRVShortcutObject* ipShortcut, GUID* opTargetID, EnumQRVObjectType* opTargetType) {
+  const HRESULT hr = ipShortcut->GetTargetInfo(opTargetID, opTargetType, nullptr);
+  if (FAILED(hr)) return hr;
+  return *opTargetID == GUID_NULL ? S_FALSE : S_OK;
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "KDataType/DateTime.h"
 #include "KSynch/CriticalSection.h"
 #include "LeanHolders/ReferenceKey.h"
-#include "QRVCollectionUtil/Comments.h"
+#include "QRVComments/QRVComments.h"
+#include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
@@ -926,31 +927,4 @@ HRESULT CQRVObjectNormal::Refresh() {
   if (hr != S_OK) return hr;
   const int lParts = (mObject->GetState() & QrvStateTotalObjectLoaded) | QrvSourceFindFresh;
   return hContentServer()->RefreshObjectC(mObject, lParts, nullptr, 0, 0, true);
-}
-
-// ---------------------------------------------------------------------------
-// Work of later families: persistence forms, populate, translations,
-// references and access checks answer as an object without them.
-
-KGenerics::VisitCode CQRVObjectNormal::IterateMultilingualStrings(LeanUniversalVisitor&,
-                                                                  EnumQRVMultilingualStringQualities) {
-  return KGenerics::VISIT_CONTINUE;
-}
-void CQRVObjectNormal::WriteMobileObject(KSerialization::WriteBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-void CQRVObjectNormal::ReadMobileObject(KSerialization::ReadBlockStream&, CQRVUserRuntime*, EnumQRVSourceFlags) {}
-HRESULT CQRVObjectNormal::IterateMultilingualStrings(IQRVVisitMultilingualString*, EnumQRVMultilingualStringQualities,
-                                                     IQRVCollection*) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectNormal::WriteObjectToXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                                           EnumQRVXMLFlags) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectNormal::ReadObjectFromXML(ICQRVXMLContext*, IDispatch*, ICQRVUserRuntime*, EnumQRVSourceFlags,
-                                            EnumQRVXMLFlags) {
-  return E_NOTIMPL;
-}
-HRESULT CQRVObjectNormal::WriteObjectToJSON(KBase::String&, CQRVUserRuntime*, EnumQRVSourceFlags, EnumQRVXMLFlags,
-                                            bool) {
-  return E_NOTIMPL;
 }

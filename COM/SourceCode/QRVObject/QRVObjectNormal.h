@@ -216,4 +216,14 @@ class CQRVObjectNormal : public CQRVObjectBase {
   // The content of the outer block; iorFlags ends as the parts read.
   HRESULT hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool iWithIdentity, int& iorFlags, bool& orMakeClean,
                                bool& orReadFolder);
+
+ public:
+  // ---- object info XML
+  // The stand-alone fields of the object's info element.
+  HRESULT SaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement, int iFlags) override;
+  HRESULT LoadInfoFromXMLDOM(ICQRVXMLContext* ipXMLContext, IDispatch* ipObjectInfoNode, int iFlags) override;
+
+  // ---- client binary form
+  // Checks every part, then the identity, names and definition blocks.
+  HRESULT SaveToBinary(IUnknown* ipBinaryContext, int iFlag) override;
 };

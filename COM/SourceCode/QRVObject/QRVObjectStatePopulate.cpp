@@ -3,7 +3,8 @@
 // to the container's embedded folder. Ownership by an object context of an
 // embedded object is refused: only containers are owned.
 #include "KDataType/Binary.h"
-#include "QRVCollectionUtil/Comments.h"
+#include "QRVComments/QRVComments.h"
+#include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVEmbeddedFolder.h"

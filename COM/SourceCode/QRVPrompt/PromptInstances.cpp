@@ -41,8 +41,6 @@ HRESULT CQRVPromptInstance::get_PromptObjectType(EnumQRVPromptObjectType* opType
 
 void CQRVPromptInstance::IteratePromptDependents(HRESULT&, ICQRVResolutionWorkspace*) {}
 
-HRESULT CQRVPromptInstance::WriteToXML(ICQRVXMLContext*, IDispatch*) { return S_OK; }
-
 void CQRVPromptInstance::GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
                                             int& oQualities) {
   oID = mPromptID;

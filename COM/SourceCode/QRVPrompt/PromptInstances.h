@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KBase/Allocator.h"
+#include "KBase/String.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
@@ -22,7 +23,12 @@ namespace KSerialization {
 class ReadBlockStream;
 class WriteBlockStream;
 }  // namespace KSerialization
+namespace KGenerics {
+class Node;
+class Map;
+}  // namespace KGenerics
 class CQRVPromptInstances;
+class CQRVUserRuntime;
 class ICQRVResolutionWorkspace;
 class ICQRVXMLContext;
 
@@ -33,11 +39,14 @@ QRV_DECLARE_IID(ICQRVPrompts, IID_ICQRVPrompts);
 
 // One prompt as an object's definition holds it: which prompt, in which
 // container, with which holder qualities, and its place in the collection.
-class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt {
+// An instance is itself a prompt: sites hand it out as the prompt they hold.
+class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt, public IDispatchImpl<IQRVPrompt> {
  public:
   BEGIN_COM_MAP(CQRVPromptInstance)
     COM_INTERFACE_ENTRY(ICQRVGovernor)
     COM_INTERFACE_ENTRY(ICQRVPrompt)
+    COM_INTERFACE_ENTRY(IQRVPrompt)
+    COM_INTERFACE_ENTRY2(IDispatch, IQRVPrompt)
   END_COM_MAP()
 
   explicit CQRVPromptInstance(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}
@@ -53,6 +62,13 @@ class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt {
   virtual void Populate(HRESULT& ioResult, PopulationContext& irContext, CQRVPromptInstance* ipSource);
   virtual int GetPromptType();
   HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) override;
+  // The stored prompt type and dormancy; the position counted from 1 after
+  // the definition check; the prompt object as the governing object finds it.
+  HRESULT get_PromptTypeNS(EnumQRVPromptType* opType) override;
+  HRESULT get_IsDormantNS(VARIANT_BOOL* opDormant) override;
+  HRESULT put_IsDormantNS(VARIANT_BOOL iDormant) override;
+  HRESULT get_IndexNS(int* opIndex) override;
+  HRESULT get_Info(ICQRVObjectInfo** oppObject) override;
   // The prompt reference: prompt id, its container and its holder qualities.
   virtual void GetPromptReference(GUID& oID, GUID& oContainerID, EnumQRVObjectType& oContainerType,
                                   int& oQualities);
@@ -61,7 +77,8 @@ class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt {
   // Hands the workspace what the prompt depends on; failures are left in
   // ioResult. Nothing by default.
   virtual void IteratePromptDependents(HRESULT& ioResult, ICQRVResolutionWorkspace* ipWorkspace);
-  // Writes the instance under ipElement; nothing by default.
+  // Writes "prompt_instance" under ipElement: the prompt reference, the
+  // prompt type and, when dormant, "ido".
   virtual HRESULT WriteToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement);
 
   // Sets the prompt reference from a reference key and the prompt type.
@@ -109,6 +126,13 @@ class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<I
   virtual CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType);
   // The attached instance of the prompt; null when there is none.
   CQRVPromptInstance* SearchInstance(const GUID& irPromptID);
+  // Finds the prompt's instance or attaches a new one, marks the governing
+  // object dirty and gives the instance with one count added. The prompt is
+  // a prompt object, or an instance (of this or another collection).
+  HRESULT AddInstanceC(ICQRVPrompt* ipPrompt, CQRVPromptInstance** oppInstance, bool* opIsNew);
+  // The instance at a position counted from 1; E_INVALIDARG (out null)
+  // outside the collection.
+  HRESULT Item(int iPosition, CQRVPromptInstance** oppInstance) const;
   // Appends the instance and gives it its place.
   void AttachInstance(CQRVPromptInstance* ipInstance);
   // Detaches every instance; the detached ones are parked with the governor,
@@ -122,15 +146,27 @@ class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<I
   // Writes "prompt_instances" with its count "cn" and every instance under
   // the context's current node; nothing when there are no instances.
   HRESULT WriteToXML(ICQRVXMLContext* ipXMLContext);
+  // Reads "prompt_instances" (ipElement) back: its "cn" must match its
+  // "prompt_instance" children. The instances are replaced only when the
+  // whole element reads.
+  HRESULT LoadFromXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement);
+  // The member ipName: the count "cn" and one object per instance.
+  void WriteJSON(KBase::String& ioText, CQRVUserRuntime* ipRuntime, int iXMLFlags, const wchar_t* ipName, bool iFirst,
+                 bool iBase) const;
   // Block 12161 with the count and every instance (prompt reference, prompt
-  // type, dormancy); reading replaces the instances. Stream failures are
-  // thrown.
+  // type, dormancy, the number of sites holding it); reading replaces the
+  // instances. Stream failures are thrown.
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
   // The same fields in the archive form, the count first.
   HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive) override;
   HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive) override;
+  // The same fields in the generic tree: a vector under iIndex with one
+  // structure per instance. Reading replaces the instances; a missing or
+  // foreign node leaves none, a malformed entry is E_INVALIDARG.
+  void WriteTree(KGenerics::Node* ipNode, int iIndex) const;
+  HRESULT ReadTree(KGenerics::Map* ipMap, int iIndex);
 
  private:
   std::vector<CQRVPromptInstance*, KBase::Allocator<CQRVPromptInstance*>> mInstances;

@@ -1,11 +1,21 @@
-// The prompt instances in the block-stream and archive forms.
+// The prompt instances in the block-stream, archive, generic tree, light XML
+// and JSON forms.
+#include <cwchar>
 #include <new>
+#include <vector>
 
+#include "COM/Atl.h"
+#include "KBase/Conversions.h"
+#include "KGenerics/Tree.h"
 #include "KSerialization/BlockStream.h"
+#include "LeanHolders/LeanXMLConstants.h"
 #include "LeanHolders/ReferenceKey.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/XML_Constants.h"
 #include "QRVPrompt/PromptInstances.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLDOM/XMLDOM.h"
 
 namespace {
 
@@ -18,6 +28,9 @@ struct hFields {
   int mQualities = 0;
   int mPromptType = 0;
   bool mIsDormant = false;
+  // The sites holding the instance: they bind to it without a count of
+  // their own when the definition is read back.
+  int mRefCount = 0;
 };
 
 hFields hGetFields(CQRVPromptInstance* ipInstance) {
@@ -27,6 +40,7 @@ hFields hGetFields(CQRVPromptInstance* ipInstance) {
   lFields.mContainerType = lContainerType;
   lFields.mPromptType = ipInstance->GetPromptType();
   lFields.mIsDormant = ipInstance->mIsDormant;
+  lFields.mRefCount = ipInstance->mRefCount;
   return lFields;
 }
 
@@ -53,6 +67,7 @@ static HRESULT hRebuild(CQRVPromptInstances* ipInstances, const std::vector<hFie
                                  static_cast<EnumQRVObjectType>(rFields.mContainerType), rFields.mQualities,
                                  rFields.mPromptType);
     lpInstance->mIsDormant = rFields.mIsDormant;
+    lpInstance->mRefCount = rFields.mRefCount < 0 ? 0 : rFields.mRefCount;
     ipInstances->AttachInstance(lpInstance);
   }
   return S_OK;
@@ -64,7 +79,7 @@ void CQRVPromptInstances::Write(KSerialization::WriteBlockStream& irStream, int)
   for (CQRVPromptInstance* lpInstance : mInstances) {
     const hFields lFields = hGetFields(lpInstance);
     irStream << lFields.mID << lFields.mContainerID << lFields.mContainerType << lFields.mQualities
-             << lFields.mPromptType << lFields.mIsDormant;
+             << lFields.mPromptType << lFields.mIsDormant << lFields.mRefCount;
   }
   irStream.FinishWriteBlock(kBlockCollection);
 }
@@ -81,7 +96,7 @@ void CQRVPromptInstances::Read(KSerialization::ReadBlockStream& irStream, int) {
   for (int i = 0; i < lCount; ++i) {
     hFields lFields;
     irStream >> lFields.mID >> lFields.mContainerID >> lFields.mContainerType >> lFields.mQualities >>
-        lFields.mPromptType >> lFields.mIsDormant;
+        lFields.mPromptType >> lFields.mIsDormant >> lFields.mRefCount;
     lRead.push_back(lFields);
   }
   irStream.FinishReadBlock();
@@ -90,7 +105,7 @@ void CQRVPromptInstances::Read(KSerialization::ReadBlockStream& irStream, int) {
 
 void CQRVPromptInstances::Size(StreamSize& irSize, int) const {
   irSize.AccumulateBlocks(1);
-  irSize.AccumulateIntegers(1 + 3 * Count());
+  irSize.AccumulateIntegers(1 + 4 * Count());
   irSize.AccumulateGUID(2 * Count());
   irSize.AccumulateBoolean(Count());
 }
@@ -137,4 +152,214 @@ HRESULT CQRVPromptInstances::ReadDefnFromArchive(CQRVReadArchive* ipArchive) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Generic tree: per instance 0 id, 1 container id, 2 container type,
+// 3 qualities, 4 prompt type, 5 dormancy.
+
+namespace {
+
+constexpr KGenerics::SemanticTag kTagInstances = 144;
+
+}  // namespace
+
+void CQRVPromptInstances::WriteTree(KGenerics::Node* ipNode, int iIndex) const {
+  if (ipNode == nullptr) return;
+  KGenerics::Node* lpList = ipNode->AddMember(iIndex, KGenerics::NODE_VECTOR, 0, kTagInstances);
+  if (lpList == nullptr) return;
+  int lKey = 0;
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    const hFields lFields = hGetFields(lpInstance);
+    KGenerics::Node* lpItem = lpList->AddMember(lKey++, KGenerics::NODE_MAP, 0, KGenerics::TAG_RESERVED);
+    static_cast<KGenerics::Guid*>(lpItem->AddMember(0, KGenerics::NODE_GUID, 0, 0))->Set(lFields.mID);
+    static_cast<KGenerics::Guid*>(lpItem->AddMember(1, KGenerics::NODE_GUID, 0, 0))->Set(lFields.mContainerID);
+    static_cast<KGenerics::Integer*>(lpItem->AddMember(2, KGenerics::NODE_INTEGER, 0, 0))->Set(lFields.mContainerType);
+    static_cast<KGenerics::Integer*>(lpItem->AddMember(3, KGenerics::NODE_INTEGER, 0, 0))->Set(lFields.mQualities);
+    static_cast<KGenerics::Integer*>(lpItem->AddMember(4, KGenerics::NODE_INTEGER, 0, 0))->Set(lFields.mPromptType);
+    static_cast<KGenerics::Boolean*>(lpItem->AddMember(5, KGenerics::NODE_BOOLEAN, 0, 0))->Set(lFields.mIsDormant);
+  }
+}
+
+HRESULT CQRVPromptInstances::ReadTree(KGenerics::Map* ipMap, int iIndex) {
+  std::vector<hFields> lRead;
+  auto* lpList = ipMap != nullptr ? dynamic_cast<KGenerics::Map*>(ipMap->GetMember(iIndex)) : nullptr;
+  if (lpList != nullptr && lpList->GetSemanticTag() == kTagInstances) {
+    for (KGenerics::Node* lpNode = lpList->NextMember(-1); lpNode != nullptr;
+         lpNode = lpList->NextMember(lpNode->GetIndex())) {
+      auto* lpItem = dynamic_cast<KGenerics::Map*>(lpNode);
+      if (lpItem == nullptr) return E_INVALIDARG;
+      auto* lpID = dynamic_cast<KGenerics::Guid*>(lpItem->GetMember(0));
+      auto* lpContainerID = dynamic_cast<KGenerics::Guid*>(lpItem->GetMember(1));
+      auto* lpContainerType = dynamic_cast<KGenerics::Integer*>(lpItem->GetMember(2));
+      auto* lpQualities = dynamic_cast<KGenerics::Integer*>(lpItem->GetMember(3));
+      auto* lpPromptType = dynamic_cast<KGenerics::Integer*>(lpItem->GetMember(4));
+      auto* lpDormant = dynamic_cast<KGenerics::Boolean*>(lpItem->GetMember(5));
+      if (lpID == nullptr || lpContainerID == nullptr || lpContainerType == nullptr || lpQualities == nullptr ||
+          lpPromptType == nullptr || lpDormant == nullptr) {
+        return E_INVALIDARG;
+      }
+      hFields lFields;
+      lFields.mID = lpID->Get();
+      lFields.mContainerID = lpContainerID->Get();
+      lFields.mContainerType = lpContainerType->Get();
+      lFields.mQualities = lpQualities->Get();
+      lFields.mPromptType = lpPromptType->Get();
+      lFields.mIsDormant = lpDormant->Get();
+      lRead.push_back(lFields);
+    }
+  }
+  return hRebuild(this, lRead);
+}
+
+// ---------------------------------------------------------------------------
+// Light XML and JSON
+
+namespace {
+
+const HRESULT kXMLSyntaxError = static_cast<HRESULT>(0x80043038);
+// More instances than any definition holds: a larger count is refused
+// before anything is allocated for it.
+constexpr int kMaxXMLInstances = 4096;
+
+HRESULT hSetInt(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, int iValue) {
+  return ipContext->SetAttribute(ipNode, ipName, CComVariant(iValue));
+}
+
+HRESULT hSetID(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, const GUID& irID) {
+  return ipContext->SetAttribute(ipNode, ipName, CComVariant(KBase::Guid2String(irID).c_str()));
+}
+
+// S_OK with the value; S_FALSE and 0 when missing.
+HRESULT hGetInt(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, int& orValue) {
+  orValue = 0;
+  CComVariant lValue;
+  const HRESULT hr = ipContext->GetTypedAttribute(ipNode, ipName, VT_I4, &lValue);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+  orValue = lValue.lVal;
+  return S_OK;
+}
+
+// S_OK with the id; S_FALSE when missing; a text that is no id is a syntax error.
+HRESULT hGetID(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, GUID& orID) {
+  orID = GUID_NULL;
+  CComVariant lValue;
+  const HRESULT hr = ipContext->GetAttribute(ipNode, ipName, &lValue);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+  if (lValue.vt != VT_BSTR || lValue.bstrVal == nullptr || !KBase::String2Guid(lValue.bstrVal, orID))
+    return kXMLSyntaxError;
+  return S_OK;
+}
+
+bool hIsElement(MSXML20::IXMLDOMNode* ipNode, const wchar_t* ipTag) {
+  CComBSTR lName;
+  return SUCCEEDED(ipNode->get_nodeName(&lName)) && lName.m_str != nullptr && std::wcscmp(lName.m_str, ipTag) == 0;
+}
+
+HRESULT hReadInstanceXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, hFields& orFields) {
+  HRESULT hr = hGetID(ipContext, ipNode, Att_QRVID, orFields.mID);
+  if (hr != S_OK) return FAILED(hr) ? hr : kXMLSyntaxError;
+  if (FAILED(hr = hGetID(ipContext, ipNode, Att_LeanContainerID, orFields.mContainerID))) return hr;
+  if (FAILED(hr = hGetInt(ipContext, ipNode, Att_LeanContainerType, orFields.mContainerType))) return hr;
+  if (FAILED(hr = hGetInt(ipContext, ipNode, Att_Qualities, orFields.mQualities))) return hr;
+  if (FAILED(hr = hGetInt(ipContext, ipNode, Att_PromptType, orFields.mPromptType))) return hr;
+  int lDormant = 0;
+  if (FAILED(hr = hGetInt(ipContext, ipNode, Att_IsDormant, lDormant))) return hr;
+  orFields.mIsDormant = lDormant != 0;
+  return S_OK;
+}
+
+void hJSONName(KBase::String& ioText, const wchar_t* ipName, bool iFirst) {
+  if (!iFirst) ioText += L',';
+  ioText += L'"';
+  ioText += ipName;
+  ioText += L"\":";
+}
+
+void hJSONInt(KBase::String& ioText, const wchar_t* ipName, int iValue, bool iFirst = false) {
+  hJSONName(ioText, ipName, iFirst);
+  ioText += KBase::ToDecimalWString(iValue);
+}
+
+void hJSONID(KBase::String& ioText, const wchar_t* ipName, const GUID& irID, bool iFirst = false) {
+  hJSONName(ioText, ipName, iFirst);
+  ioText += L'"';
+  if (irID != GUID_NULL) ioText += KBase::Guid2String(irID).c_str();
+  ioText += L'"';
+}
+
+}  // namespace
+
+HRESULT CQRVPromptInstance::WriteToXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement) {
+  if (ipXMLContext == nullptr) return E_INVALIDARG;
+  CComPtr<IDispatch> lNode;
+  HRESULT hr = ipXMLContext->CreateChildElement(ipElement, Tag_PromptInstance, &lNode.p);
+  if (FAILED(hr)) return hr;
+  const hFields lFields = hGetFields(this);
+  if (FAILED(hr = hSetID(ipXMLContext, lNode, Att_QRVID, lFields.mID))) return hr;
+  if (lFields.mContainerID != GUID_NULL) {
+    if (FAILED(hr = hSetID(ipXMLContext, lNode, Att_LeanContainerID, lFields.mContainerID))) return hr;
+    if (FAILED(hr = hSetInt(ipXMLContext, lNode, Att_LeanContainerType, lFields.mContainerType))) return hr;
+  }
+  if (FAILED(hr = hSetInt(ipXMLContext, lNode, Att_Qualities, lFields.mQualities))) return hr;
+  if (FAILED(hr = hSetInt(ipXMLContext, lNode, Att_PromptType, lFields.mPromptType))) return hr;
+  if (lFields.mIsDormant) hr = hSetInt(ipXMLContext, lNode, Att_IsDormant, 1);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CQRVPromptInstances::LoadFromXML(ICQRVXMLContext* ipXMLContext, IDispatch* ipElement) {
+  if (ipXMLContext == nullptr) return E_INVALIDARG;
+  CComPtr<MSXML20::IXMLDOMNode> lElement;
+  if (ipElement == nullptr ||
+      FAILED(ipElement->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lElement.p))) ||
+      lElement.p == nullptr)
+    return E_NOINTERFACE;
+  int lCount = 0;
+  HRESULT hr = hGetInt(ipXMLContext, ipElement, Att_Count, lCount);
+  if (FAILED(hr)) return hr;
+  // Without "cn" every entry counts, up to the bound.
+  const bool lCounted = hr == S_OK;
+  if (!lCounted) lCount = kMaxXMLInstances;
+  if (lCount < 0 || lCount > kMaxXMLInstances) return kXMLSyntaxError;
+  std::vector<hFields> lRead;
+  CComPtr<MSXML20::IXMLDOMNode> lChild;
+  if (FAILED(hr = lElement->get_firstChild(&lChild.p))) return hr;
+  while (lChild.p != nullptr) {
+    if (hIsElement(lChild, Tag_PromptInstance)) {
+      if (static_cast<int>(lRead.size()) == lCount) return kXMLSyntaxError;
+      hFields lFields;
+      if (FAILED(hr = hReadInstanceXML(ipXMLContext, static_cast<IDispatch*>(lChild.p), lFields))) return hr;
+      lRead.push_back(lFields);
+    }
+    CComPtr<MSXML20::IXMLDOMNode> lNext;
+    if (FAILED(hr = lChild->get_nextSibling(&lNext.p))) return hr;
+    lChild = lNext;
+  }
+  if (lCounted && static_cast<int>(lRead.size()) != lCount) return kXMLSyntaxError;
+  return hRebuild(this, lRead);
+}
+
+void CQRVPromptInstances::WriteJSON(KBase::String& ioText, CQRVUserRuntime*, int, const wchar_t* ipName, bool iFirst,
+                                    bool) const {
+  hJSONName(ioText, ipName != nullptr ? ipName : Tag_PromptInstances, iFirst);
+  ioText += L'{';
+  hJSONInt(ioText, Att_Count, Count(), true);
+  hJSONName(ioText, Tag_PromptInstance, false);
+  ioText += L'[';
+  bool lFirst = true;
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    if (lpInstance == nullptr) continue;
+    const hFields lFields = hGetFields(lpInstance);
+    if (!lFirst) ioText += L',';
+    lFirst = false;
+    ioText += L'{';
+    hJSONID(ioText, Att_QRVID, lFields.mID, true);
+    hJSONID(ioText, Att_LeanContainerID, lFields.mContainerID);
+    hJSONInt(ioText, Att_LeanContainerType, lFields.mContainerType);
+    hJSONInt(ioText, Att_Qualities, lFields.mQualities);
+    hJSONInt(ioText, Att_PromptType, lFields.mPromptType);
+    hJSONInt(ioText, Att_IsDormant, lFields.mIsDormant ? 1 : 0);
+    ioText += L'}';
+  }
+  ioText += L"]}";
 }

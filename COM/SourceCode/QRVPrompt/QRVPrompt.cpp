@@ -5,3 +5,10 @@ HRESULT CQRVPrompt::get_PromptObjectType(EnumQRVPromptObjectType* opType) {
   *opType = QrvPromptTypeObject;
   return S_OK;
 }
+
+HRESULT CQRVPrompt::get_Info(ICQRVObjectInfo** oppObject) {
+  if (oppObject == nullptr) return E_POINTER;
+  *oppObject = static_cast<ICQRVObjectInfo*>(this);
+  (*oppObject)->AddRef();
+  return S_OK;
+}

@@ -23,4 +23,6 @@ class CQRVPrompt : public CQRVObjectInfo,
   const IID& HolderContextGetIID() override { return IID_ICQRVPrompt; }
 
   HRESULT get_PromptObjectType(EnumQRVPromptObjectType* opType) override;
+  // The prompt is its own object.
+  HRESULT get_Info(ICQRVObjectInfo** oppObject) override;
 };

@@ -109,3 +109,202 @@ HRESULT CQRVPropertyGroupValue::SizeDefnArchive(CQRVSizeArchive* ipArchive) {
 HRESULT CQRVPropertyGroupValue::ReadDefnFromArchive(CQRVReadArchive* ipArchive, int iCount) {
   return mProperties.ReadDefnFromArchive(ipArchive, iCount, GetBuffer());
 }
+
+// ---------------------------------------------------------------------------
+// Light XML and JSON
+
+#include <cwchar>
+#include <vector>
+
+#include "COM/Atl.h"
+#include "COM/OleAuto.h"
+#include "KBase/Conversions.h"
+#include "KCOMShared/JSON.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/XML_Constants.h"
+#include "XMLDOM/XMLDOM.h"
+
+namespace {
+
+const HRESULT kXMLSyntaxError = static_cast<HRESULT>(0x80043038);
+// Far more values than any object carries: a larger count is refused before
+// anything is read for it.
+constexpr int kMaxXMLValues = 65536;
+
+// The value types that have a text form both ways.
+bool hHasTextForm(VARTYPE iType) {
+  switch (iType) {
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_UI1:
+    case VT_I8:
+    case VT_DATE: return true;
+    default: return false;
+  }
+}
+
+int hTextValueCount(const CPropertiesCollection& irProperties) {
+  int lCount = 0;
+  for (const auto& lSet : irProperties.GetPropertySets()) {
+    for (const auto& lValue : *lSet.second) {
+      if (hHasTextForm(lValue.second.vt)) ++lCount;
+    }
+  }
+  return lCount;
+}
+
+HRESULT hSetInt(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, int iValue) {
+  return ipContext->SetAttribute(ipNode, ipName, CComVariant(iValue));
+}
+
+// S_OK with the value; S_FALSE and 0 when missing.
+HRESULT hGetInt(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, int& orValue) {
+  orValue = 0;
+  CComVariant lValue;
+  const HRESULT hr = ipContext->GetTypedAttribute(ipNode, ipName, VT_I4, &lValue);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+  orValue = lValue.lVal;
+  return S_OK;
+}
+
+bool hIsElement(MSXML20::IXMLDOMNode* ipNode, const wchar_t* ipTag) {
+  CComBSTR lName;
+  return SUCCEEDED(ipNode->get_nodeName(&lName)) && lName.m_str != nullptr && std::wcscmp(lName.m_str, ipTag) == 0;
+}
+
+void hJSONName(KBase::String& ioText, const wchar_t* ipName, bool iFirst) {
+  if (!iFirst) ioText += L',';
+  ioText += L'"';
+  ioText += ipName;
+  ioText += L"\":";
+}
+
+struct hValue {
+  GUID mSet = GUID_NULL;
+  int mProperty = 0;
+  CComVariant mValue;
+};
+
+HRESULT hReadValueXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, hValue& orValue) {
+  CComVariant lSet;
+  HRESULT hr = ipContext->GetAttribute(ipNode, Att_PropertySetId, &lSet);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK || lSet.vt != VT_BSTR || lSet.bstrVal == nullptr || !KBase::String2Guid(lSet.bstrVal, orValue.mSet))
+    return kXMLSyntaxError;
+  hr = hGetInt(ipContext, ipNode, Att_PropertyID, orValue.mProperty);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return kXMLSyntaxError;
+  int lType = 0;
+  hr = hGetInt(ipContext, ipNode, Att_DataType, lType);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK || lType < 0 || lType > 0xFFFF || !hHasTextForm(static_cast<VARTYPE>(lType))) return kXMLSyntaxError;
+  hr = ipContext->GetTypedAttribute(ipNode, Att_Value, static_cast<VARTYPE>(lType), &orValue.mValue);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK) return kXMLSyntaxError;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CQRVPropertyGroupValue::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipParent, CQRVUserRuntime*, int,
+                                         const wchar_t* ipTag) const {
+  if (ipContext == nullptr || ipTag == nullptr) return E_INVALIDARG;
+  CComPtr<IDispatch> lList;
+  HRESULT hr = ipContext->CreateChildElement(ipParent, ipTag, &lList.p);
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = hSetInt(ipContext, lList, Att_Count, hTextValueCount(mProperties)))) return hr;
+  for (const auto& lSet : mProperties.GetPropertySets()) {
+    const CComVariant lSetID(KBase::Guid2String(lSet.first).c_str());
+    for (const auto& lValue : *lSet.second) {
+      if (!hHasTextForm(lValue.second.vt)) continue;
+      CComPtr<IDispatch> lItem;
+      if (FAILED(hr = ipContext->CreateChildElement(lList, Tag_Property, &lItem.p))) return hr;
+      if (FAILED(hr = ipContext->SetAttribute(lItem, Att_PropertySetId, lSetID))) return hr;
+      if (FAILED(hr = hSetInt(ipContext, lItem, Att_PropertyID, lValue.first))) return hr;
+      if (FAILED(hr = hSetInt(ipContext, lItem, Att_DataType, lValue.second.vt))) return hr;
+      if (FAILED(hr = ipContext->SetAttribute(lItem, Att_Value, lValue.second))) return hr;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CQRVPropertyGroupValue::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, CQRVUserRuntime*, int,
+                                        const wchar_t* ipTag) {
+  if (ipContext == nullptr || ipTag == nullptr) return E_INVALIDARG;
+  CComPtr<IDispatch> lList;
+  HRESULT hr = ipContext->FindChildElement(ipNode, ipTag, &lList.p);
+  if (FAILED(hr)) return hr;
+  if (lList.p == nullptr) return S_OK;
+  CComPtr<MSXML20::IXMLDOMNode> lListNode;
+  if (FAILED(lList->QueryInterface(MSXML20::IID_IXMLDOMNode, reinterpret_cast<void**>(&lListNode.p))) ||
+      lListNode.p == nullptr)
+    return E_NOINTERFACE;
+  int lCount = 0;
+  hr = hGetInt(ipContext, lList, Att_Count, lCount);
+  if (FAILED(hr)) return hr;
+  // Without "cn" every entry counts, up to the bound.
+  const bool lCounted = hr == S_OK;
+  if (!lCounted) lCount = kMaxXMLValues;
+  if (lCount < 0 || lCount > kMaxXMLValues) return kXMLSyntaxError;
+  // Read aside first: a malformed value leaves the values as they were.
+  std::vector<hValue> lRead;
+  CComPtr<MSXML20::IXMLDOMNode> lChild;
+  if (FAILED(hr = lListNode->get_firstChild(&lChild.p))) return hr;
+  while (lChild.p != nullptr) {
+    if (hIsElement(lChild, Tag_Property)) {
+      if (static_cast<int>(lRead.size()) == lCount) return kXMLSyntaxError;
+      lRead.emplace_back();
+      if (FAILED(hr = hReadValueXML(ipContext, static_cast<IDispatch*>(lChild.p), lRead.back()))) return hr;
+    }
+    CComPtr<MSXML20::IXMLDOMNode> lNext;
+    if (FAILED(hr = lChild->get_nextSibling(&lNext.p))) return hr;
+    lChild = lNext;
+  }
+  if (lCounted && static_cast<int>(lRead.size()) != lCount) return kXMLSyntaxError;
+  mProperties.clear();
+  KBase::Buffer* lpBuffer = GetBuffer();
+  for (const hValue& lrValue : lRead) {
+    if (FAILED(hr = mProperties.insert(lrValue.mSet, lrValue.mProperty, true, lrValue.mValue, lpBuffer))) return hr;
+  }
+  return S_OK;
+}
+
+void CQRVPropertyGroupValue::WriteJSON(KBase::String& ioText, CQRVUserRuntime*, int, const wchar_t* ipTag,
+                                       bool iFirst) const {
+  KBase::String lItems;
+  int lCount = 0;
+  for (const auto& lSet : mProperties.GetPropertySets()) {
+    const KBase::String lSetID = KBase::Guid2String(lSet.first);
+    for (const auto& lValue : *lSet.second) {
+      if (!hHasTextForm(lValue.second.vt)) continue;
+      CComVariant lText;
+      if (FAILED(VariantChangeType(&lText, &lValue.second, 0, VT_BSTR)) || lText.vt != VT_BSTR) continue;
+      if (lCount++ != 0) lItems += L',';
+      lItems += L'{';
+      hJSONName(lItems, Att_PropertySetId, true);
+      lItems += L'"';
+      lItems += lSetID;
+      lItems += L'"';
+      hJSONName(lItems, Att_PropertyID, false);
+      lItems += KBase::ToDecimalWString(lValue.first);
+      hJSONName(lItems, Att_DataType, false);
+      lItems += KBase::ToDecimalWString(lValue.second.vt);
+      hJSONName(lItems, Att_Value, false);
+      lItems += L'"';
+      KCOMShared::AppendJSONEscaped(lItems, lText.bstrVal != nullptr ? lText.bstrVal : L"");
+      lItems += L"\"}";
+    }
+  }
+  hJSONName(ioText, ipTag != nullptr ? ipTag : Tag_PropertyGroupValue, iFirst);
+  ioText += L'{';
+  hJSONName(ioText, Att_Count, true);
+  ioText += KBase::ToDecimalWString(lCount);
+  hJSONName(ioText, Tag_Property, false);
+  ioText += L'[';
+  ioText += lItems;
+  ioText += L"]}";
+}

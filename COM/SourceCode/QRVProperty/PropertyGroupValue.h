@@ -4,11 +4,14 @@
 // hands the archive form, the copy and the comparison to the collection.
 #pragma once
 
+#include "KBase/String.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVObject/QRVSecondClassObject.h"
 #include "QRVProperty/PropertiesCollection.h"
 
+class CQRVUserRuntime;
+class ICQRVXMLContext;
 class PopulationContext;
 struct StreamSize;
 class CQRVReadArchive;
@@ -53,6 +56,20 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
   HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive) override;
   HRESULT SizeDefnArchive(CQRVSizeArchive* ipArchive);
   HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive, int iCount);
+
+  // Light XML: the element ipTag under ipParent with the count "cn" and one
+  // "pr" per assigned value (set "psi", property "pri", variant type "dt",
+  // value "v"). Values of a type without a text form are left out. The
+  // reader takes the element ipTag under ipNode; without one nothing
+  // changes, and the values are replaced only when the whole element reads.
+  HRESULT WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipParent, CQRVUserRuntime* ipRuntime, int iXMLFlags,
+                   const wchar_t* ipTag) const;
+  HRESULT ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, CQRVUserRuntime* ipRuntime, int iXMLFlags,
+                  const wchar_t* ipTag);
+  // The member ipTag: the count "cn" and an array "pr" of the same values,
+  // each value as its text.
+  void WriteJSON(KBase::String& ioText, CQRVUserRuntime* ipRuntime, int iXMLFlags, const wchar_t* ipTag,
+                 bool iFirst) const;
 
   bool IsInstantiated() const noexcept { return mInstantiated; }
   EnumQRVObjectType GetBoundType() const noexcept { return mType; }

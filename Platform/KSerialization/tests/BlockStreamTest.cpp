@@ -358,3 +358,33 @@ TEST(BlockStream, EncodedSizeMatchesWhatIsWritten) {
 }
 
 }  // namespace
+
+TEST(BlockStream, StoredCountsAreBoundedByTheBytesLeft) {
+  // A count followed by 12 bytes of payload (three ints of 5 bytes would be 15).
+  struct Case {
+    const char* mName;
+    int mCount;
+    std::size_t mEntryBytes;
+    bool mAccepted;
+  } kCases[] = {
+      {"zero", 0, 5, true},
+      {"fits", 2, 5, true},
+      {"exactly fills", 4, 3, true},
+      {"one beyond", 5, 3, false},
+      {"negative", -1, 1, false},
+      {"huge", 0x7FFFFFFF, 1, false},
+      {"entry size 0 counts as 1", 12, 0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    WriteBlockStream lWriter;
+    lWriter << c.mCount;
+    lWriter.WriteRaw("0123456789ab", 12);
+    ReadBlockStream lReader(lWriter.TakeBytes());
+    if (c.mAccepted) {
+      EXPECT_EQ(lReader.ReadCount(c.mEntryBytes), c.mCount);
+    } else {
+      EXPECT_THROW(lReader.ReadCount(c.mEntryBytes), ReadStreamException);
+    }
+  }
+}

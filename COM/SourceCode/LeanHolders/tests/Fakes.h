@@ -13,6 +13,7 @@
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVObject/QRVObjectInfo.h"
+#include "QRVIncludes/FolderInterfaceStubs.h"
 #include "QRVObject/ComSubjectObject.h"
 #include "QRVObject/tests/StateObjectDouble.h"
 #include "QRVPrompt/PromptInstances.h"
@@ -123,11 +124,15 @@ class FakePrompts : public CQRVPromptInstances {
 
 class FakeObject;
 
-class FakeFolder : public Counted<ICQRVEmbeddedFolder> {
+class FakeFolder : public Counted<CQRVEmbeddedFolderStubs> {
  public:
   HRESULT Count(int* opCount) override;
   HRESULT Item(int iIndex, ICQRVObjectInfo** oppObject) override;
   HRESULT FindObject(const GUID& irID, EnumQRVObjectType iType, ICQRVObjectInfo** oppObject) override;
+  // Asked with the relative-id flag; the fakes have no relative ids.
+  HRESULT FindObjectEx(GUID* ipID, EnumQRVObjectType iType, VARIANT_BOOL, ICQRVObjectInfo** oppObject) override {
+    return FindObject(*ipID, iType, oppObject);
+  }
   std::vector<FakeObject*> mItems;
 };
 

@@ -15,6 +15,7 @@
 #include "KBase/Conversions.h"
 #include "KSerialization/BlockStream.h"
 #include "KSerialization/BlockStreamFaces.h"
+#include "QRVIncludes/ICQRVCollection.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "XMLDOM/XMLDOM.h"
@@ -707,6 +708,400 @@ TEST_F(EmbeddedFolderTest, EmptyFolderInJSONIsAnEmptyArray) {
   std::wstring lText = L"{\"id\":1";
   mpFolder->WriteJSON(lText, nullptr, static_cast<EnumQRVXMLFlags>(0), L"efd", false);
   EXPECT_EQ(lText, L"{\"id\":1,\"efd\":[]");
+}
+
+
+// ---------------------------------------------------------------------------
+// Faces
+
+TEST_F(EmbeddedFolderTest, PublicFaceOfTheContainerIsTheFolder) {
+  Member(160);
+  IQRVEmbeddedFolder* lpPublic = nullptr;
+  ASSERT_EQ(static_cast<IQRVObjectInfo*>(mpContainer)->get_Embedded(&lpPublic), S_OK);
+  ASSERT_NE(lpPublic, nullptr);
+  // Every folder face is the same object.
+  const IID* const lFaces[] = {&IID_IQRVEmbeddedFolder2, &IID_IQRVFolder, &IID_IDispatch, &IID_ICQRVEmbeddedFolder,
+                               &IID_ICQRVFolder};
+  IUnknown* lpIdentity = nullptr;
+  ASSERT_EQ(lpPublic->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&lpIdentity)), S_OK);
+  for (const IID* lpIID : lFaces) {
+    IUnknown* lpFace = nullptr;
+    ASSERT_EQ(lpPublic->QueryInterface(*lpIID, reinterpret_cast<void**>(&lpFace)), S_OK);
+    IUnknown* lpFaceIdentity = nullptr;
+    lpFace->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&lpFaceIdentity));
+    EXPECT_EQ(lpFaceIdentity, lpIdentity);
+    lpFaceIdentity->Release();
+    lpFace->Release();
+  }
+  lpIdentity->Release();
+
+  int lCount = 0;
+  EXPECT_EQ(lpPublic->Count(&lCount), S_OK);
+  EXPECT_EQ(lCount, 1);
+  EnumQRVFolderType lType = QrvFolderReserved;
+  EXPECT_EQ(lpPublic->get_FolderType(&lType), S_OK);
+  EXPECT_EQ(lType, QrvFolderEmbedded);
+  IQRVObjectInfo* lpInfo = nullptr;
+  ASSERT_EQ(lpPublic->get_Info(&lpInfo), S_OK);
+  EXPECT_EQ(lpInfo, static_cast<IQRVObjectInfo*>(mpContainer));
+  lpInfo->Release();
+  lpPublic->Release();
+
+  EXPECT_EQ(mpFolder->put_FolderTypeNS(QrvFolderEmbedded), S_OK);
+  EXPECT_EQ(mpFolder->put_FolderTypeNS(QrvFolderUser), E_INVALIDARG);
+}
+
+TEST_F(EmbeddedFolderTest, UnsupportedOperationsAreReported) {
+  const HRESULT kMethod = QRV_HR(0x80041004);
+  const HRESULT kProperty = QRV_HR(0x80041003);
+  CQRVEmbeddedFolder& f = *mpFolder;
+  struct Case {
+    const char* mName;
+    std::function<HRESULT()> mCall;
+    HRESULT mCode;
+    const IID* mpIID;
+    const wchar_t* mpMethod;
+    const wchar_t* mpInterface;
+  } const lCases[] = {
+      {"AddMove public", [&] { return f.AddMove(static_cast<IQRVObjectInfo*>(nullptr), nullptr); }, kMethod,
+       &IID_IQRVFolder, L"CQRVEmbeddedFolder::AddMove", L"IQRVFolder"},
+      {"AddMove internal", [&] { return f.AddMove(static_cast<ICQRVObjectInfo*>(nullptr), nullptr); }, kMethod,
+       &IID_IQRVFolder, L"CQRVEmbeddedFolder::AddMove", L"IQRVFolder"},
+      {"NewHierarchy", [&] { return f.NewHierarchy(nullptr); }, kMethod, &IID_IQRVFolder,
+       L"CQRVEmbeddedFolder::NewHierarchy", L"IQRVFolder"},
+      {"Search", [&] { return f.Search(nullptr, nullptr); }, kMethod, &IID_IQRVFolder, L"CQRVEmbeddedFolder::Search",
+       L"IQRVFolder"},
+      {"AddIDs", [&] { return f.AddIDs(0, nullptr, QrvTypeMetric); }, kMethod, &IID_IQRVFolder, L"AddIDs",
+       L"IQRVFolder"},
+      {"put_Filtering", [&] { return f.put_Filtering(VARIANT_TRUE); }, kProperty, &IID_IQRVFolder,
+       L"CQRVEmbeddedFolder::Filtering", L"IQRVFolder"},
+      {"get_Root internal", [&] { return f.get_Root(static_cast<ICQRVFolder**>(nullptr)); }, kProperty,
+       &IID_IQRVFolder, L"CQRVEmbeddedFolder::Root", L"IQRVFolder"},
+      {"get_Special", [&] { return f.get_Special(nullptr); }, kProperty, &IID_IQRVFolder,
+       L"CQRVEmbeddedFolder::Special", L"IQRVFolder"},
+      {"get_View", [&] { return f.get_View(nullptr); }, kProperty, &IID_IQRVFolder, L"CQRVEmbeddedFolder::View",
+       L"IQRVFolder"},
+      {"putref_Parent", [&] { return f.putref_Parent(nullptr); }, kProperty, &IID_IQRVFolder,
+       L"CQRVEmbeddedFolder::Parent", L"IQRVFolder"},
+      {"RemoveID", [&] { return f.RemoveID(nullptr, QrvTypeMetric); }, kMethod, &IID_ICQRVFolder,
+       L"CQRVEmbeddedFolder::RemoveID", L"ICQRVFolder"},
+      {"AddStructure", [&] { return f.AddStructure(nullptr); }, kMethod, &IID_ICQRVFolder,
+       L"CQRVEmbeddedFolder::AddStructure", L"ICQRVFolder"},
+      {"get_ChildrenContext", [&] { return f.get_ChildrenContext(nullptr, nullptr); }, kMethod, &IID_ICQRVFolder,
+       L"CQRVEmbeddedFolder::get_ChildrenContext", L"ICQRVFolder"},
+      {"Item2", [&] { return f.Item2(1, 0, nullptr); }, kMethod, &IID_ICQRVFolder, L"CQRVEmbeddedFolder::Item2",
+       L"ICQRVFolder"},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(c.mCall(), c.mCode);
+    IErrorInfo* lpError = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &lpError), S_OK);
+    ASSERT_NE(lpError, nullptr);
+    GUID lIID{};
+    lpError->GetGUID(&lIID);
+    EXPECT_EQ(lIID, *c.mpIID);
+    BSTR lText = nullptr;
+    lpError->GetDescription(&lText);
+    const std::wstring lDescription = lText != nullptr ? lText : L"";
+    EXPECT_NE(lDescription.find(c.mpMethod), std::wstring::npos) << std::string(lDescription.begin(), lDescription.end());
+    EXPECT_NE(lDescription.find(c.mpInterface), std::wstring::npos);
+    SysFreeString(lText);
+    lpError->Release();
+  }
+  // Quiet answers.
+  EXPECT_EQ(f.FindTypedObjects(QrvTypeMetric, QrvSourceDefn, nullptr), E_NOTIMPL);
+  IQRVTypes* lpTypes = reinterpret_cast<IQRVTypes*>(1);
+  EXPECT_EQ(f.get_Types(&lpTypes), S_OK);
+  EXPECT_EQ(lpTypes, nullptr);
+  int lSubfolders = -1;
+  EXPECT_EQ(f.SubfoldersCount(&lSubfolders), S_OK);
+  EXPECT_EQ(lSubfolders, 0);
+}
+
+TEST_F(EmbeddedFolderTest, EnumeratorIsASnapshotOfTheMembers) {
+  Wrapped* lpFirst = Member(161);
+  Wrapped* lpSecond = Member(162);
+  IUnknown* lpUnknown = nullptr;
+  ASSERT_EQ(mpFolder->get__NewEnum(&lpUnknown), S_OK);
+  IEnumVARIANT* lpEnum = nullptr;
+  ASSERT_EQ(lpUnknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&lpEnum)), S_OK);
+  lpUnknown->Release();
+  ICQRVObjectInfo* lpLater = nullptr;
+  ASSERT_EQ(mpFolder->Add(QrvTypeMetric, nullptr, &lpLater), S_OK);
+  lpLater->Release();
+
+  VARIANT lItems[4];
+  ULONG lFetched = 0;
+  EXPECT_EQ(lpEnum->Next(4, lItems, &lFetched), S_FALSE);
+  ASSERT_EQ(lFetched, 2u);
+  CQRVObjectInfo* const lExpected[] = {lpFirst, lpSecond};
+  for (ULONG i = 0; i < lFetched; ++i) {
+    EXPECT_EQ(lItems[i].vt, VT_DISPATCH);
+    EXPECT_EQ(lItems[i].pdispVal, static_cast<IDispatch*>(static_cast<IQRVObjectInfo*>(lExpected[i])));
+    VariantClear(&lItems[i]);
+  }
+  lpEnum->Release();
+  EXPECT_EQ(mpFolder->get__NewEnum(nullptr), E_POINTER);
+}
+
+TEST_F(EmbeddedFolderTest, CheckSourceComparesWithTheContainersServer) {
+  QRVObjectTesting::LocalObjectServer lOther;
+  VARIANT_BOOL lSame = VARIANT_FALSE;
+  ASSERT_EQ(mpFolder->CheckSource(static_cast<ICQRVSource*>(&mServer), &lSame), S_OK);
+  EXPECT_EQ(lSame, VARIANT_TRUE);
+  ASSERT_EQ(mpFolder->CheckSource(static_cast<ICQRVSource*>(&lOther), &lSame), S_OK);
+  EXPECT_EQ(lSame, VARIANT_FALSE);
+  EXPECT_EQ(mpFolder->CheckSource(nullptr, &lSame), E_INVALIDARG);
+  EXPECT_EQ(mpFolder->CheckSource(static_cast<ICQRVSource*>(&mServer), nullptr), E_POINTER);
+}
+
+// ---------------------------------------------------------------------------
+// Analyses answered as collections
+
+class EmbeddedFolderCollectionTest : public EmbeddedFolderTest {
+ protected:
+  void SetUp() override {
+    EmbeddedFolderTest::SetUp();
+    ASSERT_EQ(S_OK, QRVCollection::RegisterClassObjects());
+  }
+  void TearDown() override {
+    QRVCollection::RevokeClassObjects();
+    EmbeddedFolderTest::TearDown();
+  }
+  // The ids of a collection's objects, in order; releases the collection.
+  static std::vector<GUID> IDsOf(IUnknown* ipCollection) {
+    std::vector<GUID> lIDs;
+    ICQRVCollection* lpCollection = nullptr;
+    EXPECT_EQ(ipCollection->QueryInterface(IID_ICQRVCollection, reinterpret_cast<void**>(&lpCollection)), S_OK);
+    ipCollection->Release();
+    if (lpCollection == nullptr) return lIDs;
+    int lCount = 0;
+    lpCollection->Count(&lCount);
+    for (int i = 1; i <= lCount; ++i) {
+      IUnknown* lpItem = nullptr;
+      lpCollection->Item(i, &lpItem);
+      ICQRVObjectInfo* lpObject = nullptr;
+      EXPECT_EQ(lpItem->QueryInterface(IID_ICQRVObjectInfo, reinterpret_cast<void**>(&lpObject)), S_OK);
+      GUID lID = GUID_NULL;
+      lpObject->get_ID(&lID);
+      lIDs.push_back(lID);
+      lpObject->Release();
+      lpItem->Release();
+    }
+    lpCollection->Release();
+    std::sort(lIDs.begin(), lIDs.end());
+    return lIDs;
+  }
+  static std::vector<GUID> Sorted(std::vector<GUID> iIDs) {
+    std::sort(iIDs.begin(), iIDs.end());
+    return iIDs;
+  }
+};
+
+TEST_F(EmbeddedFolderCollectionTest, AnalysesAnswerTheObjectsThemselves) {
+  // Container -> A; A -> B, A -> a stand-alone filter nobody can find;
+  // B -> A and B -> the container; C uses nothing.
+  Wrapped* lpA = Member(170);
+  Wrapped* lpB = Member(171);
+  Member(172);
+  Refer(mpContainer, lpA);
+  Refer(lpA, lpB);
+  lpA->mReferences.push_back(QRVObjectTesting::Ref(179, QrvTypeFilter));
+  Refer(lpB, lpA);
+  Refer(lpB, mpContainer);
+  VARIANT lContainer;
+  lContainer.vt = VT_EMPTY;
+  VARIANT lA;
+  lA.vt = VT_I4;
+  lA.lVal = 1;
+  VARIANT lC;
+  lC.vt = VT_I4;
+  lC.lVal = 3;
+
+  struct Case {
+    const char* mName;
+    std::function<HRESULT(IUnknown**)> mCall;
+    std::vector<GUID> mExpected;
+  } const lCases[] = {
+      {"uses of the container",
+       [&](IUnknown** opp) { return mpFolder->get_Uses(&lContainer, reinterpret_cast<IQRVCollection**>(opp)); },
+       {RefID(170)}},
+      {"uses of A", [&](IUnknown** opp) { return mpFolder->get_Uses(&lA, reinterpret_cast<IQRVCollection**>(opp)); },
+       {RefID(171)}},
+      {"uses of C", [&](IUnknown** opp) { return mpFolder->get_Uses(&lC, reinterpret_cast<IQRVCollection**>(opp)); },
+       {}},
+      {"used by A",
+       [&](IUnknown** opp) { return mpFolder->get_UsedBy(&lA, reinterpret_cast<IQRVCollection**>(opp)); },
+       {RefID(1), RefID(171)}},
+      {"used by the container",
+       [&](IUnknown** opp) { return mpFolder->get_UsedBy(&lContainer, reinterpret_cast<IQRVCollection**>(opp)); },
+       {RefID(171)}},
+      {"external uses of A",
+       [&](IUnknown** opp) { return mpFolder->get_UsesExternal(&lA, reinterpret_cast<IQRVCollection**>(opp)); },
+       {RefID(171)}},
+      {"used by A, internal",
+       [&](IUnknown** opp) {
+         GUID lID = RefID(170);
+         return mpFolder->get_UsedBy2(&lID, reinterpret_cast<ICQRVCollection**>(opp));
+       },
+       {RefID(1), RefID(171)}},
+      {"external uses of A, internal",
+       [&](IUnknown** opp) {
+         GUID lID = RefID(170);
+         return mpFolder->get_UsesExternal2(&lID, VARIANT_FALSE, reinterpret_cast<ICQRVCollection**>(opp));
+       },
+       {RefID(171)}},
+      {"transitive external uses of C",
+       [&](IUnknown** opp) {
+         GUID lID = RefID(172);
+         return mpFolder->get_UsesExternal2(&lID, VARIANT_TRUE, reinterpret_cast<ICQRVCollection**>(opp));
+       },
+       {RefID(172)}},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    IUnknown* lpCollection = nullptr;
+    ASSERT_EQ(c.mCall(&lpCollection), S_OK);
+    ASSERT_NE(lpCollection, nullptr);
+    EXPECT_EQ(IDsOf(lpCollection), Sorted(c.mExpected));
+  }
+  mpContainer->mReferences.clear();
+}
+
+TEST_F(EmbeddedFolderCollectionTest, WithoutTheComponentNothingIsAnswered) {
+  QRVCollection::RevokeClassObjects();
+  Member(173);
+  VARIANT lContainer;
+  lContainer.vt = VT_EMPTY;
+  IQRVCollection* lpUses = reinterpret_cast<IQRVCollection*>(1);
+  EXPECT_TRUE(FAILED(mpFolder->get_Uses(&lContainer, &lpUses)));
+  EXPECT_EQ(lpUses, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Copying in
+
+TEST_F(EmbeddedFolderTest, AddCopyMakesANewMemberFromTheOriginal) {
+  Wrapped* lpOriginal = Container(5);
+  lpOriginal->SetType(QrvTypeMetric);
+  lpOriginal->GetMultilingualName().SetTranslationNV(1033, L"Revenue", lpOriginal->GetBuffer());
+  mpContainer->SetState(mpContainer->GetState() & ~(QrvStateDirty | QrvStateContainer));
+
+  ICQRVObjectInfo* lpCopy = nullptr;
+  ASSERT_EQ(mpFolder->AddCopy(static_cast<ICQRVObjectInfo*>(lpOriginal), nullptr, &lpCopy), S_OK);
+  ASSERT_NE(lpCopy, nullptr);
+  ASSERT_EQ(mpFolder->GetMembers().size(), 1u);
+  CQRVObjectInfo* lpMember = mpFolder->GetMembers()[0];
+  EXPECT_EQ(lpCopy, static_cast<ICQRVObjectInfo*>(lpMember));
+  EXPECT_NE(lpMember->getID(), RefID(5));
+  EXPECT_EQ(lpMember->getType(), QrvTypeMetric);
+  EXPECT_NE(lpMember->GetState() & QrvStateEmbedded, 0);
+  EXPECT_EQ(NameOf(lpMember), L"Revenue");
+  EXPECT_NE(mpContainer->GetState() & QrvStateContainer, 0);
+  EXPECT_NE(mpContainer->GetState() & QrvStateDirty, 0);
+  lpCopy->Release();
+
+  // The public face, with a name of its own.
+  IQRVObjectInfo* lpPublicCopy = nullptr;
+  ASSERT_EQ(mpFolder->AddCopy(static_cast<IQRVObjectInfo*>(lpOriginal), CComBSTR(L"Cost"), &lpPublicCopy), S_OK);
+  ASSERT_EQ(mpFolder->GetMembers().size(), 2u);
+  EXPECT_EQ(lpPublicCopy, static_cast<IQRVObjectInfo*>(mpFolder->GetMembers()[1]));
+  BSTR lName = nullptr;
+  ASSERT_EQ(mpFolder->GetMembers()[1]->get_NameNS(&lName), S_OK);
+  EXPECT_STREQ(lName, L"Cost");
+  SysFreeString(lName);
+  lpPublicCopy->Release();
+  EXPECT_EQ(mpFolder->AddCopy(static_cast<IQRVObjectInfo*>(nullptr), nullptr, &lpPublicCopy), E_NOINTERFACE);
+}
+
+TEST_F(EmbeddedFolderTest, AddCopyExIdenticalReusesTheMemberWithTheId) {
+  Wrapped* lpOriginal = Container(6);
+  lpOriginal->SetType(QrvTypeMetric);
+  lpOriginal->GetMultilingualName().SetTranslationNV(1033, L"Margin", lpOriginal->GetBuffer());
+  Wrapped* lpExisting = Member(6, QrvTypeMetric, nullptr, L"Old");
+
+  struct Case {
+    int mFlags;
+    size_t mMembers;
+    bool mSameID;
+  } const lCases[] = {
+      {QrvSourceCopyIdentical | QrvSourceTotalObject, 1, true},
+      {QrvSourceTotalObject, 2, false},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mFlags);
+    ICQRVObjectInfo* lpCopy = nullptr;
+    ASSERT_EQ(mpFolder->AddCopyEx(static_cast<ICQRVObjectInfo*>(lpOriginal), c.mFlags, nullptr,
+                                  static_cast<EnumQRVPopulationStrategy>(0), static_cast<EnumQRVPopulationStrategy>(0),
+                                  nullptr, &lpCopy),
+              S_OK);
+    ASSERT_NE(lpCopy, nullptr);
+    EXPECT_EQ(mpFolder->GetMembers().size(), c.mMembers);
+    CQRVObjectInfo* lpMember = mpFolder->GetMembers().back();
+    EXPECT_EQ(lpCopy, static_cast<ICQRVObjectInfo*>(lpMember));
+    EXPECT_EQ(lpMember->getID() == RefID(6), c.mSameID);
+    EXPECT_EQ(NameOf(lpMember), L"Margin");
+    lpCopy->Release();
+  }
+  EXPECT_EQ(mpFolder->GetMembers()[0], lpExisting);
+}
+
+// ---------------------------------------------------------------------------
+// Archive: a member that comes back under another id
+
+// A prompt member that writes the id it is to be read under.
+class RenamingMember : public QRVObjectTesting::ReferenceObject {
+ public:
+  using ReferenceObject::ReferenceObject;
+  HRESULT WriteTreeToArchive(CQRVWriteArchive* ipArchive, int iFlags) override {
+    HRESULT hr = ipArchive->WriteStartBlock(262);
+    if (SUCCEEDED(hr)) hr = ipArchive->WriteID(mReadAs);
+    if (SUCCEEDED(hr)) hr = ipArchive->WriteEndBlock();
+    if (FAILED(hr)) return hr;
+    return ReferenceObject::WriteTreeToArchive(ipArchive, iFlags);
+  }
+  GUID mReadAs = GUID_NULL;
+};
+
+TEST_F(EmbeddedFolderTest, ArchiveMemberReadUnderAnotherIdReplacesTheHolderOfThatId) {
+  // Written: prompt 180, read back as 181.
+  Wrapped* lpSource = Container(2);
+  auto* lpState = new (lpSource->GetBuffer()) CQRVObjectEmbedded(lpSource);
+  CComObjectFirstClass<RenamingMember>* lpWritten = nullptr;
+  CComObjectFirstClass<RenamingMember>::CreateInstance(&lpWritten, lpState);
+  lpWritten->SetType(QrvTypePrompt);
+  lpWritten->SetID(RefID(180));
+  lpWritten->mReadAs = RefID(181);
+  lpWritten->LeanObjectInit();
+  lpWritten->SetState(lpWritten->GetState() | QrvStateTotalObjectLoaded);
+  FolderOf(lpSource)->GetMembers().push_back(lpWritten);
+  HRESULT hr = E_FAIL;
+  const std::vector<uint8_t> lBytes =
+      ArchiveBytes([&](CQRVWriteArchive* ipArchive) { return FolderOf(lpSource)->WriteDefnToArchive(ipArchive, 0); }, hr);
+  ASSERT_EQ(hr, S_OK);
+
+  struct Case {
+    const char* mName;
+    bool mHolds180;
+  } const lCases[] = {
+      {"member created by the read", false},
+      {"member there before", true},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    ASSERT_EQ(mpFolder->ForceClear(), S_OK);
+    Wrapped* lpBefore = c.mHolds180 ? Member(180, QrvTypePrompt) : nullptr;
+    Wrapped* lpStale = Member(181, QrvTypePrompt, nullptr, L"Stale");
+    ASSERT_EQ(ReadArchive(mpFolder, lBytes, QrvSourceTotalObject), S_OK);
+    // Exactly one member holds 181, and it is the one that was read.
+    ASSERT_EQ(IDs(), (std::vector<GUID>{RefID(181)}));
+    CQRVObjectInfo* lpRead = mpFolder->GetMembers()[0];
+    EXPECT_NE(lpRead, static_cast<CQRVObjectInfo*>(lpStale));
+    if (lpBefore != nullptr) EXPECT_EQ(lpRead, static_cast<CQRVObjectInfo*>(lpBefore));
+    EXPECT_EQ(lpRead->getType(), QrvTypePrompt);
+  }
 }
 
 }  // namespace

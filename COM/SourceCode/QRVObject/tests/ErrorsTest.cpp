@@ -258,8 +258,8 @@ TEST_F(ErrorsTest, EntryFieldsAndReference) {
   EnumQRVObjectType lType = QrvTypeReserved;
   EXPECT_EQ(lpReference->get_Type(&lType), S_OK);
   EXPECT_EQ(lType, QrvTypeFilter);
-  // A public reference without the internal face is refused; the key stays.
-  EXPECT_EQ(lpEntry->put_ObjectReference(lpReference), E_NOINTERFACE);
+  // The reference handed out carries the whole key: putting it back keeps it.
+  EXPECT_EQ(lpEntry->put_ObjectReference(lpReference), S_OK);
   EXPECT_EQ(lpEntry->GetObjectReferenceKey().mID, kObjectID);
   lpReference->Release();
 

@@ -17,6 +17,7 @@
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
+#include "QRVIncludes/FolderInterfaceStubs.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
 #include "StateObjectDouble.h"
@@ -142,7 +143,9 @@ class CheckedObject : public TestObject {
 };
 
 // A folder that is a first-class object on its own recording state.
-class FolderObject : public CheckedObject, public ICQRVFolder, public IDispatchImpl<IQRVFolder, &IID_IQRVFolder> {
+class FolderObject : public CheckedObject,
+                     public TCQRVFolderStubs<ICQRVFolder>,
+                     public IDispatchImpl<TQRVFolderStubs<IQRVFolder>, &IID_IQRVFolder> {
  public:
   BEGIN_COM_MAP(FolderObject)
     COM_INTERFACE_ENTRY(ICQRVFolder)
@@ -153,7 +156,8 @@ class FolderObject : public CheckedObject, public ICQRVFolder, public IDispatchI
 };
 
 // A public folder face without the internal one.
-class BareFolder : public CComObjectRootEx<CComSingleThreadModel>, public IDispatchImpl<IQRVFolder, &IID_IQRVFolder> {
+class BareFolder : public CComObjectRootEx<CComSingleThreadModel>,
+                   public IDispatchImpl<TQRVFolderStubs<IQRVFolder>, &IID_IQRVFolder> {
  public:
   BEGIN_COM_MAP(BareFolder)
     COM_INTERFACE_ENTRY(IQRVFolder)

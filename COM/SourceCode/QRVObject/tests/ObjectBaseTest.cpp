@@ -115,7 +115,7 @@ TEST_F(ObjectBaseTest, FixedAnswersWriteNothing) {
       {"AddDependent", [](CQRVObjectBase& s) { return s.AddDependent(&sID, QrvTypeFilter); }, E_NOTIMPL},
       {"AddDependentEx(GUID*)", [](CQRVObjectBase& s) { return s.AddDependentEx(&sID, QrvTypeFilter, &sID); }, E_NOTIMPL},
       {"put_RelativeID", [](CQRVObjectBase& s) { return s.put_RelativeID(&sID); }, S_OK},
-      {"SaveInfoToXMLDOM", [](CQRVObjectBase& s) { return s.SaveInfoToXMLDOM(nullptr, 0, 0, nullptr); }, S_OK},
+      {"SaveInfoToXMLDOM", [](CQRVObjectBase& s) { return s.SaveInfoToXMLDOM(nullptr, nullptr, 0); }, S_OK},
       {"LoadInfoFromXMLDOM", [](CQRVObjectBase& s) { return s.LoadInfoFromXMLDOM(nullptr, nullptr, 0); }, S_OK},
       {"WriteToArchive", [](CQRVObjectBase& s) { return s.WriteToArchive(nullptr, 0); }, S_OK},
       {"ReadFromArchive", [](CQRVObjectBase& s) { return s.ReadFromArchive(nullptr, 0); }, S_OK},

@@ -7,6 +7,7 @@
 #include "QRVContentServer/ContentServer.h"
 #include "QRVContentServer/ObjectCache.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
+#include "QRVIncludes/FolderInterfaceStubs.h"
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVObjectNormal.h"
 #include "QRVObject/tests/StateObjectDouble.h"
@@ -25,7 +26,7 @@ const int kDirtyBits = QrvStateDirty | 0x1F00000;
 GUID MakeID(unsigned iValue) { return GUID{iValue, 0xCAC4, 0x11F0, {0x82, 0, 0, 0, 0, 0, 0, 0x06}}; }
 
 // An embedded folder the test fills: its members are other test objects.
-class FolderDouble : public ICQRVEmbeddedFolder {
+class FolderDouble : public CQRVEmbeddedFolderStubs {
  public:
   HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
   ULONG AddRef() override { return static_cast<ULONG>(++mReferences); }

@@ -632,5 +632,92 @@ TEST_F(ObjectNamesTest, ShortcutsShowTheirOwnTextInTheUsersLocaleElseTheirPrimar
   EXPECT_EQ(lpShortcut->hGetTranslationForShortcut(nullptr, nullptr, true, nullptr), E_POINTER);
 }
 
+// An object server that finds one target object by id, or answers "not found".
+class TargetServer : public LocalObjectServer {
+ public:
+  HRESULT FindObject(GUID* ipID, EnumQRVObjectType iType, int iFlags, IQRVUserRuntime*, int, int,
+                     ICQRVObjectInfo** oppObject) override {
+    *oppObject = nullptr;
+    mAskedFlags = iFlags;
+    mAskedType = iType;
+    if (mpTarget == nullptr || *ipID != mTargetID) return kNotFound;
+    *oppObject = mpTarget;
+    mpTarget->AddRef();
+    return S_OK;
+  }
+  static constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80042351);
+  ICQRVObjectInfo* mpTarget = nullptr;
+  GUID mTargetID = GUID_NULL;
+  int mAskedFlags = 0;
+  EnumQRVObjectType mAskedType = QrvTypeReserved;
+};
+
+TEST_F(ObjectNamesTest, ShortcutsBorrowTheirTargetsTexts) {
+  struct Case {
+    const char* mName;
+    bool mTargetFound;
+    const wchar_t* mTargetFrench;  // the target's text in the user's locale
+    const wchar_t* mOwnEnglish;    // the shortcut's primary text
+    const wchar_t* mExpected;
+  } const kCases[] = {
+      {"target's text in the user's locale", true, L"Recettes", L"Shortcut", L"Recettes"},
+      {"target without it: own primary", true, nullptr, L"Shortcut", L"Shortcut"},
+      {"neither: target's primary", true, nullptr, nullptr, L"Revenue"},
+      {"target missing: own primary", false, L"Recettes", L"Shortcut", L"Shortcut"},
+  };
+  for (const Case& lCase : kCases) {
+    TargetServer lServer;
+    hProjectServer(lServer, {1031, 1033, 1034, 1036, 2057}, 1033);
+    lServer.mpContentSource = &mContent;
+    SeenIn(1036);
+    auto* lpTarget = Make<TestObject>(QrvTypeFilter, 1033, &lServer);
+    Translate(lpTarget, lpTarget->GetMultilingualName(), 1033, L"Revenue");
+    Translate(lpTarget, lpTarget->GetMultilingualName(), 1036, lCase.mTargetFrench);
+    if (lCase.mTargetFound) lServer.mpTarget = static_cast<ICQRVObjectInfo*>(lpTarget);
+    lServer.mTargetID = lpTarget->getID();
+    auto* lpShortcut = Make<CQRVShortcutObject>(QrvTypeShortcut, 1033, &lServer);
+    Translate(lpShortcut, lpShortcut->GetMultilingualName(), 1033, lCase.mOwnEnglish);
+    GUID lTargetID = lpTarget->getID();
+    wchar_t lTargetName[] = L"Revenue";
+    ASSERT_EQ(lpShortcut->PutTargetInfo(&lTargetID, QrvTypeFilter, lTargetName), S_OK) << lCase.mName;
+    BSTR lName = nullptr;
+    EXPECT_EQ(lpShortcut->get_Name(&lName), S_OK) << lCase.mName;
+    EXPECT_EQ(Take(lName), lCase.mExpected) << lCase.mName;
+    EXPECT_EQ(lServer.mAskedFlags, QrvSourceProbeOnly) << lCase.mName;
+    EXPECT_EQ(lServer.mAskedType, QrvTypeFilter) << lCase.mName;
+    // The objects go before their server.
+    for (IUnknown* lpObject : mObjects) lpObject->Release();
+    mObjects.clear();
+    EXPECT_EQ(lServer.mReferences, 0) << lCase.mName;
+  }
+}
+
+TEST_F(ObjectNamesTest, ShortcutTargetInfo) {
+  auto* lpShortcut = Make<CQRVShortcutObject>(QrvTypeShortcut);
+  GUID lID = MakeID(0x55);
+  EnumQRVObjectType lType = QrvTypeFilter;
+  wchar_t* lpName = nullptr;
+  // No target yet: the null id and type 0.
+  EXPECT_EQ(lpShortcut->GetTargetInfo(&lID, &lType, nullptr), S_OK);
+  EXPECT_EQ(lID, GUID_NULL);
+  EXPECT_EQ(lType, QrvTypeReserved);
+  wchar_t lTargetName[] = L"Revenue";
+  EXPECT_EQ(lpShortcut->PutTargetInfo(nullptr, QrvTypeFilter, lTargetName), E_INVALIDARG);
+  lID = MakeID(0x55);
+  EXPECT_EQ(lpShortcut->PutTargetInfo(&lID, QrvTypeFilter, nullptr), E_INVALIDARG);
+  ASSERT_EQ(lpShortcut->PutTargetInfo(&lID, QrvTypeFilter, lTargetName), S_OK);
+  EXPECT_NE(lpShortcut->GetState() & QrvStateDirty, 0);
+  lID = GUID_NULL;
+  EXPECT_EQ(lpShortcut->GetTargetInfo(&lID, &lType, &lpName), S_OK);
+  EXPECT_EQ(lID, MakeID(0x55));
+  EXPECT_EQ(lType, QrvTypeFilter);
+  EXPECT_EQ(Take(lpName), L"Revenue");
+  // Every out may be left out.
+  EXPECT_EQ(lpShortcut->GetTargetInfo(nullptr, nullptr, nullptr), S_OK);
+  // A shortcut never points at another shortcut.
+  auto* lpOther = Make<CQRVShortcutObject>(QrvTypeShortcut);
+  EXPECT_EQ(lpShortcut->put_Target(static_cast<ICQRVObjectInfo*>(lpOther)), static_cast<HRESULT>(0x80041144));
+}
+
 }  // namespace
 }  // namespace objectnames_test

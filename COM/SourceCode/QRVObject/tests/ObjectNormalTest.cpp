@@ -22,6 +22,7 @@
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/ComObjectFirstClass.h"
+#include "QRVIncludes/FolderInterfaceStubs.h"
 #include "QRVObject/QRVObjectNormal.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
@@ -97,7 +98,9 @@ class NormalObject : public CQRVObjectInfo {
   int mIterations = 0;
 };
 
-class NormalFolder : public NormalObject, public ICQRVFolder, public IDispatchImpl<IQRVFolder, &IID_IQRVFolder> {
+class NormalFolder : public NormalObject,
+                     public TCQRVFolderStubs<ICQRVFolder>,
+                     public IDispatchImpl<TQRVFolderStubs<IQRVFolder>, &IID_IQRVFolder> {
  public:
   BEGIN_COM_MAP(NormalFolder)
     COM_INTERFACE_ENTRY(ICQRVFolder)

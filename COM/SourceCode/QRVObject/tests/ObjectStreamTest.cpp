@@ -12,10 +12,12 @@
 #include "COM/Stream.h"
 #include "COM/Unknwn.h"
 #include "KBase/Buffer.h"
+#include "KGenerics/Tree.h"
 #include "KSerialization/BlockStream.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "ObjectServer/ObjectServerModule.h"
-#include "QRVCollectionUtil/Comments.h"
+#include "QRVComments/QRVComments.h"
+#include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVBlockStream.h"
 #include "QRVObject/ComObjectFirstClass.h"
@@ -23,6 +25,12 @@
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
+#include "QRVDocumentDefinition/QRVDocumentDefinition.h"
+#include "QRVObject/QRVObjectStreamShared.h"
+#include "QRVPrompt/PromptInstances.h"
+#include "QRVProperty/PropertyGroupValue.h"
+#include "LeanHolders/FormatServices.h"
+#include "LeanHolders/ReferenceKey.h"
 #include "QRVSerialize/QRVBinaryStream.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "QRVSerialize/QRVTextStream.h"
@@ -51,8 +59,17 @@ class StreamObject : public CQRVObjectInfo {
   void Size(StreamSize& irSize, EnumQRVSourceFlags) override { irSize.AccumulateIntegers(1); }
   HRESULT WriteDefnToArchive(CQRVWriteArchive* ipArchive) override { return ipArchive->WriteLong(mValue); }
   HRESULT ReadDefnFromArchive(CQRVReadArchive* ipArchive) override { return ipArchive->ReadLong(mValue); }
+  // The definition's own node in the generic tree.
+  void WriteTree(KGenerics::Node* ipNode, int iPosition) override {
+    static_cast<KGenerics::Integer*>(ipNode->AddMember(iPosition, KGenerics::NODE_INTEGER, 0, 0x7001))->Set(mTreeValue);
+  }
+  void ReadTree(KGenerics::Map* ipMap) override {
+    auto* lpValue = dynamic_cast<KGenerics::Integer*>(ipMap->GetMember(0));
+    mTreeValue = lpValue != nullptr ? lpValue->Get() : -1;
+  }
   CQRVObjectNormal* State() { return static_cast<CQRVObjectNormal*>(GetObjectBase()); }
   int mValue = 0;
+  int mTreeValue = 0;
 };
 
 std::wstring Text(BSTR iText) { return iText != nullptr ? std::wstring(iText, SysStringLen(iText)) : L""; }
@@ -400,9 +417,11 @@ TEST_F(ObjectStreamTest, SaveAndLoadStream2ChooseTheFormAndVersion) {
   };
   for (const EntryRow& lrRow : kRows) {
     SCOPED_TRACE(lrRow.mName);
+    // Filled and checked as the server: a client's comments ask for rights.
+    gIsServerProcess = 1;
+    StreamObject* lpWritten = MakeFilled();
     gIsServerProcess = lrRow.mServerProcess;
     const int lFlags = lrRow.mPersistence ? 0x300001 : QrvSourceTotalObject;
-    StreamObject* lpWritten = MakeFilled();
     ICQRVWriteBlockStream* lpWrite = nullptr;
     ASSERT_EQ(KSerialization::CreateWriteBlockStream(&lpWrite), S_OK);
     ASSERT_EQ(lpWritten->SaveToStream2(lpWrite, 0, lFlags, nullptr), S_OK);
@@ -416,6 +435,7 @@ TEST_F(ObjectStreamTest, SaveAndLoadStream2ChooseTheFormAndVersion) {
     lpRead->GetVersion(&lVersion);
     EXPECT_EQ(lVersion, lrRow.mVersion);
     EXPECT_EQ(lpRead2->mValue, 4242);
+    gIsServerProcess = 1;
     if (!lrRow.mPersistence) ExpectSame(lpRead2, lpWritten, lrRow.mVersion != 0x90220);
     lpRead->Release();
     lpWrite->Release();
@@ -755,6 +775,149 @@ TEST_F(ObjectStreamTest, CorruptArchiveHeaders) {
     EXPECT_EQ(lpObject->ReadFromArchive(&lForm.Reader(), QrvSourceTotalObject), lrRow.mExpected);
     EXPECT_EQ((lpObject->GetState() & QrvStateCorrupt) != 0, lrRow.mCorrupt);
     if (!lrRow.mCorrupt) EXPECT_EQ(lpObject->GetState(), lBefore);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Generic tree block
+
+TEST_F(ObjectStreamTest, GenericTreeCarriesEveryPosition) {
+  StreamObject* lpWritten = MakeFilled();
+  lpWritten->mTreeValue = 31;
+  CQRVPromptInstances* lpInstances = nullptr;
+  ASSERT_EQ(lpWritten->GetPromptInstancesC(&lpInstances, true, true), S_OK);
+  KCOMShared::CQRVReferenceKey lKey(MakeID(0x60), QrvTypePrompt, GUID_NULL, QrvTypeReserved, GUID_NULL, 0);
+  CQRVPromptInstance* lpInstance = lpInstances->MakeInstance(lKey, 3);
+  ASSERT_NE(lpInstance, nullptr);
+  lpInstance->mIsDormant = true;
+  lpInstances->AttachInstance(lpInstance);
+  static_cast<ICQRVPrompts*>(lpInstances)->Release();
+  for (const FormRow& lrRow : kForms) {
+    SCOPED_TRACE(lrRow.mName);
+    std::unique_ptr<Form> lForm = lrRow.mMake();
+    const int lFlags = QrvSourceDefn | QrvSourceBrowser | QrvSourceChangeJournalComments;
+    ASSERT_EQ(lpWritten->WriteTreeToArchive(&lForm->Writer(), lFlags), S_OK);
+    lForm->Finish();
+    StreamObject* lpRead = Make(10);
+    ASSERT_EQ(lpRead->ReadTreeFromArchive(&lForm->Reader(), lFlags), S_OK);
+    EXPECT_EQ(lpRead->mTreeValue, 31);
+    ASSERT_NE(lpRead->GetPromptInstances(), nullptr);
+    ASSERT_EQ(lpRead->GetPromptInstances()->Count(), 1);
+    GUID lID = GUID_NULL, lContainerID = GUID_NULL;
+    EnumQRVObjectType lContainerType = QrvTypeReserved;
+    int lQualities = 0;
+    CQRVPromptInstance* lpRead0 = lpRead->GetPromptInstances()->GetInstance(0);
+    lpRead0->GetPromptReference(lID, lContainerID, lContainerType, lQualities);
+    EXPECT_EQ(lID, MakeID(0x60));
+    EXPECT_EQ(lpRead0->GetPromptType(), 3);
+    EXPECT_TRUE(lpRead0->mIsDormant);
+    EXPECT_EQ(lpRead->GetInitialObjectRef().mID, MakeID(0x40));
+    EXPECT_EQ(lpRead->GetInitialObjectRef().mType, QrvTypeFilter);
+    EXPECT_STREQ(lpRead->GetMultilingualAlias().GetTranslationNV(1033).c_str(), L"Rev");
+    EXPECT_STREQ(lpRead->GetMultilingualName().GetTranslationNV(1033).c_str(), L"Revenue");
+    EXPECT_STREQ(lpRead->GetMultilingualDescription().GetTranslationNV(1033).c_str(), L"All the revenue");
+    int lCount = 0;
+    lpRead->State()->mChangeJournalCommentsPtr->Count(&lCount);
+    EXPECT_EQ(lCount, 1);
+  }
+}
+
+TEST_F(ObjectStreamTest, GenericTreeOfTheOlderLayoutIsReadAsTheDefinition) {
+  BlockForm lForm;
+  CQRVWriteArchive& lrWriter = lForm.Writer();
+  // The root holds the definition's own node under key 0, tagged 0x7001.
+  ASSERT_EQ(lrWriter.WriteStartBlock(313), S_OK);
+  for (int lValue : {int{KGenerics::NODE_MAP}, 0, 2, 1, 0, int{KGenerics::NODE_INTEGER}, 0x7001, 77}) {
+    ASSERT_EQ(lrWriter.WriteLong(lValue), S_OK);
+  }
+  ASSERT_EQ(lrWriter.WriteEndBlock(), S_OK);
+  lForm.Finish();
+  StreamObject* lpRead = Make(11);
+  lpRead->GetInitialObjectRef().mID = MakeID(0x41);
+  lpRead->GetInitialObjectRef().mType = QrvTypeFilter;
+  ASSERT_EQ(lpRead->ReadTreeFromArchive(&lForm.Reader(), QrvSourceDefn | QrvSourceBrowser), S_OK);
+  EXPECT_EQ(lpRead->mTreeValue, 77);
+  // The tree carries no initial-object reference: it is reset.
+  EXPECT_EQ(lpRead->GetInitialObjectRef().mID, GUID_NULL);
+}
+
+// ---------------------------------------------------------------------------
+// Embedded format objects
+
+class RecordingFormats : public CQRVFormatCollection {
+ public:
+  HRESULT get_Format(int, ICQRVFormat** opp) override { return *opp = nullptr, 1; }
+  HRESULT get_FormatID(int, QRV_ID* opID) override { return *opID = GUID_NULL, S_OK; }
+  void AddUseCount(int) override {}
+  void ReleaseUseCount(int) override {}
+  HRESULT SetFormat(int iIndex, ICQRVFormat* ipFormat) override {
+    mSet.push_back({iIndex, ipFormat != nullptr});
+    return S_OK;
+  }
+  std::vector<std::pair<int, bool>> mSet;
+};
+
+TEST_F(ObjectStreamTest, EmbeddedFormatsReferredToByIDAreConvertedAndRemoved) {
+  StreamObject* lpObject = MakeContainer();
+  CQRVEmbeddedFolder* lpFolder = lpObject->State()->mEmbeddedFolderPtr;
+  const size_t lBefore = lpFolder->GetMembers().size();
+  ICQRVObjectInfo* lpMember = nullptr;
+  BSTR lName = SysAllocString(L"bold");
+  ASSERT_EQ(lpFolder->Add(QrvTypeFormat, lName, &lpMember), S_OK);
+  SysFreeString(lName);
+  ASSERT_NE(lpMember, nullptr);
+  CQRVObjectInfo* lpFormat = lpFolder->GetMembers().back();
+  lpMember->Release();
+  CQRVPropertyGroupValue* lpSets = lpFormat->GetPropertyGroupValue();
+  ASSERT_NE(lpSets, nullptr);
+  ASSERT_EQ(lpSets->GetProperties().insert(MakeID(0x70), 2, true, CComVariant(L"Arial"), lpFormat->GetBuffer()), S_OK);
+  const GUID lFormatID = lpFormat->getID();
+
+  FormatIndexMaps lIndices;
+  FormatIDPointersMap lPointers;
+  RecordingFormats lFormats;
+  CQRVFormatPropertyValues lValues;
+  lIndices.mByFormat.insert({lFormatID, {&lFormats, (1 << 16) | 2}});
+  lPointers.mByFormat.insert({lFormatID, &lValues});
+  CQRVObjectNormal* lpState = lpObject->State();
+  lpState->mpFormatIndexMap = &lIndices;
+  lpState->mpIDPointersMap = &lPointers;
+  const HRESULT hr = lpState->hConvertFormatObjects();
+  lpState->mpFormatIndexMap = nullptr;
+  lpState->mpIDPointersMap = nullptr;
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_NE(lValues.Get(2), nullptr);
+  EXPECT_STREQ(lValues.Get(2), L"Arial");
+  ASSERT_EQ(lFormats.mSet.size(), 1u);
+  EXPECT_EQ(lFormats.mSet[0].first, 2);
+  EXPECT_TRUE(lFormats.mSet[0].second);
+  EXPECT_EQ(lpFolder->GetMembers().size(), lBefore);
+  // With both maps empty nothing is touched.
+  EXPECT_EQ(lpState->hConvertFormatObjects(), S_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Follow-up of a read
+
+TEST_F(ObjectStreamTest, DocumentDefinitionGetsItsDocumentViewAfterARead) {
+  for (bool lDefinition : {true, false}) {
+    KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+    auto* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, &mServer);
+    CComObjectFirstClass<CQRVDocumentDefinition>* lpDocument = nullptr;
+    CComObjectFirstClass<CQRVDocumentDefinition>::CreateInstance(&lpDocument, lpState);
+    lpDocument->LeanObjectInit();
+    lpDocument->AddRef();
+    lpDocument->SetLoadState(lDefinition ? QrvStateTotalObjectLoaded : QrvStateBrowserLoaded);
+    EXPECT_EQ(hStreamAfterRead(lpDocument), S_OK);
+    EXPECT_EQ(lpDocument->mDocumentView.mExists, lDefinition);
+    if (lDefinition) {
+      EXPECT_EQ(lpDocument->mDocumentView.mWidth, 1024);
+      EXPECT_EQ(lpDocument->mDocumentView.mHeight, 768);
+      EXPECT_EQ(lpDocument->mDocumentView.mDensity, 0);
+      EXPECT_EQ(lpDocument->mDocumentView.mOrientation, 2);
+      EXPECT_TRUE(lpDocument->mDocumentView.mHasDefaultName);
+    }
+    static_cast<ICQRVObjectInfo*>(lpDocument)->Release();
   }
 }
 

@@ -4,16 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "COM/Atl.h"
 #include "COM/AtlBase.h"
+#include "COM/OleAuto.h"
+#include "KBase/String.h"
 #include "KSerialization/BlockStream.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "LeanHolders/LeanVariant.h"
 #include "LeanHolders/PopulationContext.h"
 #include "LeanHolders/QRVTime.h"
 #include "QRVObject/tests/StateObjectDouble.h"
+#include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLDOM/XMLDOM.h"
 
 namespace {
 
@@ -159,6 +164,85 @@ TEST_F(PropertyGroupValueTest, ResetPopulateAndTheFixedAnswers) {
   GUID lSet = kSetA;
   EXPECT_EQ(Source().RemoveNS(&lSet), E_NOTIMPL);
   EXPECT_EQ(Source().GetNextValue(0, nullptr, nullptr), E_NOTIMPL);
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of the value a variant type uses.
+long long hMask(VARTYPE iType) {
+  switch (iType) {
+    case VT_UI1: return 0xFF;
+    case VT_I2:
+    case VT_BOOL: return 0xFFFF;
+    case VT_I4: return 0xFFFFFFFFLL;
+    default: return -1;
+  }
+}
+
+// Every value type with a text form reads back equal through light XML; a
+// value without one is left out of both light forms.
+TEST_F(PropertyGroupValueTest, LightXMLRoundTripsEveryTextType) {
+  ASSERT_EQ(S_OK, XMLContext::RegisterClassObjects());
+  CComPtr<ICQRVXMLContext> lContext;
+  ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QRVXMLContext, nullptr, CLSCTX_INPROC_SERVER, IID_ICQRVXMLContext,
+                                   reinterpret_cast<void**>(&lContext.p)));
+  CComPtr<MSXML20::IXMLDOMDocument2> lDocument;
+  ASSERT_EQ(S_OK, XMLDOM::CreateDocument(&lDocument.p));
+  VARIANT_BOOL lLoaded = VARIANT_FALSE;
+  ASSERT_EQ(S_OK, lDocument->loadXML(L"<r/>", &lLoaded));
+  ASSERT_EQ(S_OK, lContext->put_Document(lDocument));
+  CComPtr<MSXML20::IXMLDOMElement> lRoot;
+  ASSERT_EQ(S_OK, lDocument->get_documentElement(&lRoot.p));
+  IDispatch* lpRoot = static_cast<IDispatch*>(lRoot.p);
+
+  CComVariant lShort;
+  lShort.vt = VT_I2;
+  lShort.iVal = -7;
+  CComVariant lByte;
+  lByte.vt = VT_UI1;
+  lByte.bVal = 200;
+  CComVariant lLong;
+  lLong.vt = VT_I8;
+  lLong.llVal = 1234567890123LL;
+  CComVariant lDate;
+  lDate.vt = VT_DATE;
+  lDate.date = 45000.25;
+  CComVariant lError;
+  lError.vt = VT_ERROR;
+  lError.scode = 5;
+  const CComVariant lValues[] = {lShort,           lByte,          lLong,           lDate,
+                                 CComVariant(true), CComVariant(0.1), CComVariant(-3), CComVariant(L"<a & \"b\">")};
+  CPropertiesCollection& lrValues = Source().GetProperties();
+  int lProperty = 0;
+  for (const CComVariant& lrValue : lValues) lrValues.insert(kSetA, ++lProperty, true, lrValue, mSource.mpBuffer);
+  lrValues.insert(kSetB, 99, true, lError, mSource.mpBuffer);
+
+  ASSERT_EQ(S_OK, Source().WriteXML(lContext, lpRoot, nullptr, 0, L"pgv"));
+  Target().GetProperties().insert(kSetB, 1, true, CComVariant(1), mTarget.mpBuffer);
+  ASSERT_EQ(S_OK, Target().ReadXML(lContext, lpRoot, nullptr, 0, L"pgv"));
+  const CPropertiesCollection& lrRead = Target().GetProperties();
+  EXPECT_EQ(lrRead.size(), lProperty);
+  for (int i = 1; i <= lProperty; ++i) {
+    SCOPED_TRACE(i);
+    CComVariant* lpRead = nullptr;
+    ASSERT_EQ(lrRead.find(kSetA, i, &lpRead), 1);
+    EXPECT_EQ(lpRead->vt, lValues[i - 1].vt);
+    const CComVariant& lrWritten = lValues[i - 1];
+    if (lrWritten.vt == VT_BSTR)
+      EXPECT_EQ(std::wstring(lpRead->bstrVal), std::wstring(lrWritten.bstrVal));
+    else if (lrWritten.vt == VT_R8 || lrWritten.vt == VT_DATE)
+      EXPECT_EQ(lpRead->dblVal, lrWritten.dblVal);
+    else
+      EXPECT_EQ(lpRead->llVal & hMask(lrWritten.vt), lrWritten.llVal & hMask(lrWritten.vt));
+  }
+  EXPECT_EQ(lrRead.find(kSetB, 99, nullptr), 0);
+
+  KBase::String lJSON;
+  Source().WriteJSON(lJSON, nullptr, 0, L"pgv", true);
+  EXPECT_EQ(std::wstring(lJSON.c_str()).rfind(L"\"pgv\":{\"cn\":8,\"pr\":[{", 0), 0u) << lJSON.c_str();
+  EXPECT_NE(lJSON.find(L"\"v\":\"<a & \\\"b\\\">\""), KBase::String::npos) << lJSON.c_str();
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The context of one write in the client binary form: the stream written,
+// the user the write is for and the locale of the request. It crosses the
+// object interfaces as an IUnknown; FromUnknown finds it again. The caller
+// that makes it keeps it alive for the whole write.
+#pragma once
+
+#include "COM/Unknwn.h"
+#include "QRVIncludes/QRVIds.h"
+
+class IQRVUserRuntime;
+namespace KSerialization {
+class WriteBlockStream;
+}
+
+namespace KCOMShared {
+
+class BinaryContext : public IUnknown {
+ public:
+  BinaryContext(KSerialization::WriteBlockStream& irStream, IQRVUserRuntime* ipUserRuntime, int iLocale) noexcept
+      : mStream(irStream), mpUserRuntime(ipUserRuntime), mLocale(iLocale) {}
+  virtual ~BinaryContext() = default;
+  BinaryContext(const BinaryContext&) = delete;
+  BinaryContext& operator=(const BinaryContext&) = delete;
+
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override {
+    if (oppObject == nullptr) return E_POINTER;
+    *oppObject = nullptr;
+    if (irIID != IID_IUnknown && irIID != IID_ICQRVBinaryContext) return E_NOINTERFACE;
+    *oppObject = this;
+    AddRef();
+    return S_OK;
+  }
+  // Counted for the COM rules only: the owner decides the lifetime.
+  ULONG AddRef() override { return ++mReferences; }
+  ULONG Release() override { return --mReferences; }
+
+  KSerialization::WriteBlockStream& GetStream() const noexcept { return mStream; }
+  // Not counted; may be null.
+  IQRVUserRuntime* GetUserRuntime() const noexcept { return mpUserRuntime; }
+  int GetLocale() const noexcept { return mLocale; }
+
+  // The context behind ipUnknown, not counted; null when it is none.
+  static BinaryContext* FromUnknown(IUnknown* ipUnknown) {
+    if (ipUnknown == nullptr) return nullptr;
+    void* lpFound = nullptr;
+    if (FAILED(ipUnknown->QueryInterface(IID_ICQRVBinaryContext, &lpFound)) || lpFound == nullptr) return nullptr;
+    auto* lpContext = static_cast<BinaryContext*>(static_cast<IUnknown*>(lpFound));
+    lpContext->Release();
+    return lpContext;
+  }
+
+ private:
+  KSerialization::WriteBlockStream& mStream;
+  IQRVUserRuntime* mpUserRuntime;
+  int mLocale;
+  ULONG mReferences = 1;
+};
+
+}  // namespace KCOMShared

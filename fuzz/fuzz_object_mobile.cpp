@@ -1,0 +1,54 @@
+// Arbitrary bytes read as the mobile form of a stand-alone object that can
+// hold embedded members: once with the identity block choosing the parts,
+// once without it (every part, as a container reads its members). The entry
+// point answers a code, never throws, and every member ends with the object.
+#include <cstddef>
+#include <cstdint>
+
+#include "KBase/Buffer.h"
+#include "KSerialization/BlockStreamFaces.h"
+#include "ObjectServer/ObjectServerModule.h"
+#include "QRVContentServer/ContentServer.h"
+#include "QRVObject/ComObjectFirstClass.h"
+#include "QRVObject/QRVObjectNormal.h"
+#include "QRVObject/tests/StateObjectDouble.h"
+
+namespace {
+typedef CComObjectFirstClass<QRVObjectTesting::TestObject> Object;
+
+Object* hMakeContainer(QRVObjectTesting::LocalObjectServer* ipServer) {
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  auto* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, ipServer);
+  Object* lpObject = nullptr;
+  Object::CreateInstance(&lpObject, lpState);
+  lpObject->SetType(QrvTypeReportDefinition);
+  lpObject->LeanObjectInit();
+  lpObject->AddRef();
+  lpObject->SetState(lpObject->GetState() | QrvStateTotalObjectLoaded);
+  return lpObject;
+}
+}  // namespace
+
+// The library's module (error routers) lives for the whole run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ObjectServer::gModuleMainPtr.Attach();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
+  CQRVContentServer lContent;
+  QRVObjectTesting::LocalObjectServer lServer;
+  lServer.SetContentSource(&lContent);
+  lServer.mMetadataLocale = 1036;
+
+  for (int lFlags : {0, 0x10007F}) {
+    Object* lpObject = hMakeContainer(&lServer);
+    ICQRVReadBlockStream* lpStream = nullptr;
+    if (SUCCEEDED(KSerialization::CreateReadBlockStream(ipData, iSize, &lpStream)) && lpStream != nullptr) {
+      static_cast<ICQRVObjectInfo*>(lpObject)->LoadFromMobileStream(lpStream, lFlags, nullptr);
+      lpStream->Release();
+    }
+    lpObject->Release();
+  }
+  return 0;
+}
