@@ -8,32 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "KBase/Buffer.h"
+#include "FuzzObjects.h"
 #include "KBase/Message.h"
 #include "KSerialization/BlockStream.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVContentServer/ContentServer.h"
-#include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectNormal.h"
-#include "QRVObject/tests/StateObjectDouble.h"
 
-namespace {
-typedef CComObjectFirstClass<QRVObjectTesting::TestObject> Object;
-
-Object* hMakeContainer(QRVObjectTesting::LocalObjectServer* ipServer) {
-  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
-  auto* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, ipServer);
-  Object* lpObject = nullptr;
-  Object::CreateInstance(&lpObject, lpState);
-  lpObject->SetType(QrvTypeReportDefinition);
-  lpObject->LeanObjectInit();
-  lpObject->AddRef();
-  lpObject->SetState(lpObject->GetState() | QrvStateTotalObjectLoaded);
-  return lpObject;
-}
-}  // namespace
+using FuzzObjects::Object;
 
 // The library's module (error routers) lives for the whole run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -47,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
   lServer.SetContentSource(&lContent);
   lServer.mIsProjectSource = true;
 
-  Object* lpWhole = hMakeContainer(&lServer);
+  Object* lpWhole = FuzzObjects::MakeContainer(&lServer);
   ICQRVReadBlockStream* lpStream = nullptr;
   if (SUCCEEDED(KSerialization::CreateReadBlockStream(ipData, iSize, &lpStream)) && lpStream != nullptr) {
     static_cast<ICQRVObjectInfo*>(lpWhole)->LoadFromStream2(lpStream, QrvSourceTotalObject);
@@ -55,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
   }
   lpWhole->Release();
 
-  Object* lpObject = hMakeContainer(&lServer);
+  Object* lpObject = FuzzObjects::MakeContainer(&lServer);
   CQRVEmbeddedFolder* lpFolder = static_cast<CQRVObjectNormal*>(lpObject->GetObjectBase())->mEmbeddedFolderPtr;
   // Two passes: the second reads over the members the first one left.
   for (int lPass = 0; lPass < 2 && lpFolder != nullptr; ++lPass) {

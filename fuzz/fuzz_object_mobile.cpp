@@ -5,29 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "KBase/Buffer.h"
+#include "FuzzObjects.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVContentServer/ContentServer.h"
-#include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVObjectNormal.h"
-#include "QRVObject/tests/StateObjectDouble.h"
 
-namespace {
-typedef CComObjectFirstClass<QRVObjectTesting::TestObject> Object;
-
-Object* hMakeContainer(QRVObjectTesting::LocalObjectServer* ipServer) {
-  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
-  auto* lpState = new (lpBuffer) CQRVObjectNormal(lpBuffer, ipServer);
-  Object* lpObject = nullptr;
-  Object::CreateInstance(&lpObject, lpState);
-  lpObject->SetType(QrvTypeReportDefinition);
-  lpObject->LeanObjectInit();
-  lpObject->AddRef();
-  lpObject->SetState(lpObject->GetState() | QrvStateTotalObjectLoaded);
-  return lpObject;
-}
-}  // namespace
+using FuzzObjects::Object;
 
 // The library's module (error routers) lives for the whole run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -42,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ipData, size_t iSize) {
   lServer.mMetadataLocale = 1036;
 
   for (int lFlags : {0, 0x10007F}) {
-    Object* lpObject = hMakeContainer(&lServer);
+    Object* lpObject = FuzzObjects::MakeContainer(&lServer);
     ICQRVReadBlockStream* lpStream = nullptr;
     if (SUCCEEDED(KSerialization::CreateReadBlockStream(ipData, iSize, &lpStream)) && lpStream != nullptr) {
       static_cast<ICQRVObjectInfo*>(lpObject)->LoadFromMobileStream(lpStream, lFlags, nullptr);

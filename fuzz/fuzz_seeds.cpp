@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzObjects.h"
 #include "COM/ComBase.h"
 #include "KSerialization/BlockStream.h"
+#include "KSerialization/BlockStreamFaces.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/LeanMultilingualStringSet.h"
 #include "QRVCollectionUtil/OrderedMDXMemberParentIndices.h"
@@ -15,8 +17,10 @@
 #include "QRVCollectionUtil/QRVStrings.h"
 #include "QRVCollectionUtil/TypeCodeCollections.h"
 #include "QRVComments/QRVComments.h"
+#include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVMessage.h"
 #include "QRVIncludes/QRVIds.h"
+#include "ObjectServer/ObjectServerModule.h"
 #include "QRVObject/ComSubjectObject.h"
 #include "QRVObjectReference/QRVTreeObjectReference.h"
 #include "QRVUnitIDCollection/UnitIDCollection.h"
@@ -299,6 +303,31 @@ std::vector<uint8_t> hEmbeddedMembersStream() {
   return lStream.TakeBytes();
 }
 
+// The object seeds: the fuzz targets' container, named in two locales,
+// written whole (block stream) or in the mobile form.
+std::vector<uint8_t> hObjectSeed(bool iMobile) {
+  CQRVContentServer lContent;
+  QRVObjectTesting::LocalObjectServer lServer;
+  lServer.SetContentSource(&lContent);
+  lServer.mIsProjectSource = true;
+  FuzzObjects::Object* lpObject = FuzzObjects::MakeContainer(&lServer);
+  lpObject->GetMultilingualName().SetTranslationNV(1033, L"Sales", lpObject->GetBuffer());
+  lpObject->GetMultilingualName().SetTranslationNV(1036, L"Ventes", lpObject->GetBuffer());
+  std::vector<uint8_t> lBytes;
+  ICQRVWriteBlockStream* lpStream = nullptr;
+  if (SUCCEEDED(KSerialization::CreateWriteBlockStream(&lpStream)) && lpStream != nullptr) {
+    ICQRVObjectInfo* lpFace = lpObject;
+    const HRESULT hr = iMobile ? lpFace->SaveToMobileStream(lpStream, QrvSourceBrowser | QrvSourceDefn, nullptr)
+                               : lpFace->SaveToStream2(lpStream, 0, QrvSourceTotalObject, nullptr);
+    KSerialization::WriteBlockStream* lpRaw = nullptr;
+    if (hr == S_OK && SUCCEEDED(lpStream->GetStream(&lpRaw)) && lpRaw != nullptr)
+      lBytes.assign(lpRaw->GetData(), lpRaw->GetData() + lpRaw->GetSize());
+    lpStream->Release();
+  }
+  lpObject->Release();
+  return lBytes;
+}
+
 // The collection and comment seeds: each part is made on the heap (no
 // governor), given a few items through its own interface and written by its
 // own writer; the selector byte of the fuzz target goes first. An add that
@@ -435,6 +464,8 @@ int main(int iArgc, char** ipArgv) {
     return 2;
   }
   const std::string lDir = ipArgv[1];
+  // The object seeds report through the library's error routers.
+  ObjectServer::gModuleMainPtr.Attach();
   const std::vector<uint8_t> lObject = hObjectStream();
   const std::vector<uint8_t> lSimple = hSimpleStream();
   const std::vector<uint8_t> lDependents = hDependentsStream();
@@ -506,6 +537,8 @@ int main(int iArgc, char** ipArgv) {
                    hSaveSeed(lDir + "/fuzz_comments/multilingual_comments.bin", hMultilingualCommentsStream()) &&
                    hSaveSeed(lDir + "/fuzz_comments/string_set.bin", hMultilingualStringSetStream()) &&
                    hSaveAll(lDir + "/fuzz_embedded_object/two_members.bin", hEmbeddedMembersStream()) &&
+                   hSaveSeed(lDir + "/fuzz_embedded_object/named_object.bin", hObjectSeed(false)) &&
+                   hSaveSeed(lDir + "/fuzz_object_mobile/named_object.bin", hObjectSeed(true)) &&
                    hSave(lDir + "/fuzz_object_xml/light.xml", kObjectLightXML, sizeof(kObjectLightXML) - 1) &&
                    hSave(lDir + "/fuzz_object_xml/light_translations.xml", kObjectLightXMLTranslations,
                          sizeof(kObjectLightXMLTranslations) - 1) &&

@@ -24,7 +24,6 @@ HRESULT CQRVObjectInfo::WriteToVisitor(ICQRVGenericsVisitor*, EnumQRVSourceFlags
 
 namespace {
 
-constexpr int kRightBrowse = 1;
 constexpr int kRightRead = 4;
 constexpr int kRightWrite = 8;
 constexpr int kRightDelete = 16;
