@@ -19,6 +19,7 @@
 #include "QRVObject/QRVCOMException.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVEmbeddedFolderShared.h"
+#include "QRVObject/QRVObjectStreamShared.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
@@ -228,7 +229,7 @@ HRESULT CQRVEmbeddedFolder::ReadCollection(CQRVReadArchive* ipArchive, int iFlag
     wchar_t lCode = 0;
     hr = ipArchive->ReadChar(lCode);
     if (FAILED(hr)) return hr;
-    int lType = static_cast<int>(lCode) - 32;
+    int lType = TypeFromArchiveChar(lCode);
     if (lCode == kOldFormatCode) lType = kFormatType;
     if (lCode == kOldStyleCode) lType = kStyleType;
     GUID lID = GUID_NULL;

@@ -831,7 +831,7 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
     HR_CHECK(ipArchive->ReadLong(lWord));
     // Only the parts and the bits that travel are taken from outside.
     lWord &= kReadStateMask;
-    if (static_cast<int>(lTypeChar) - 32 != static_cast<int>(lpObject->getType())) {
+    if (TypeFromArchiveChar(lTypeChar) != static_cast<int>(lpObject->getType())) {
       return QRVObjectErrors::Report(IID_IQRVObjectInfo, kWrongType, "OBJSVR_E_OBJECT_WRONGTYPE");
     }
     if ((iorFlags & QrvSourceSerializeForPersistence) == 0) {

@@ -19,6 +19,13 @@ inline constexpr int kStreamVersionLastArchive = 0x9021F;
 inline constexpr int kReadStateMask =
     QrvSourceTotalObject | (static_cast<int>(0xB0052100u) & ~static_cast<int>(QrvStateBypassWriteAccessCheck));
 
+// The object type an archive's type character stands for (the type plus
+// 32); a character no type can give answers -1, which no reader accepts.
+inline constexpr int TypeFromArchiveChar(wchar_t iCode) {
+  const long long lType = static_cast<long long>(iCode) - 32;
+  return lType < 0 || lType > 0xFFFF ? -1 : static_cast<int>(lType);
+}
+
 // The follow-up of every successful read: a document definition with its
 // definition loaded gets a document view; a positive answer counts as S_OK.
 HRESULT hStreamAfterRead(CQRVObjectInfo* ipObject);

@@ -759,6 +759,10 @@ TEST_F(ObjectStreamTest, CorruptArchiveHeaders) {
   const Row kRows[] = {
       {"another outer block", 5, static_cast<wchar_t>(QrvTypeFilter + 32), kBlockNotFound, false},
       {"another type", 1, static_cast<wchar_t>(QrvTypeMetric + 32), kWrongType, true},
+      // Characters far outside the types: no arithmetic on them may overflow.
+      {"lowest character", 1, static_cast<wchar_t>(INT32_MIN), kWrongType, true},
+      {"highest character", 1, static_cast<wchar_t>(INT32_MAX), kWrongType, true},
+      {"character below the first type", 1, static_cast<wchar_t>(31), kWrongType, true},
   };
   for (const Row& lrRow : kRows) {
     SCOPED_TRACE(lrRow.mName);
