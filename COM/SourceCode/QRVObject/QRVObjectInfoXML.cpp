@@ -17,6 +17,7 @@
 #include "KBase/Conversions.h"
 #include "KBase/Message.h"
 #include "KDataType/Binary.h"
+#include "LeanHolders/LeanBytes.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/ObjectServerServices.h"
 #include "LeanHolders/ReferenceKey.h"
@@ -31,7 +32,7 @@
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
-#include "QRVObjectReference/ObjectAspectMap.h"
+#include "QRVObjectReference/ObjectElementNames.h"
 #include "QRVPrompt/PromptInstances.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSerialize/QRVTextStream.h"
@@ -91,62 +92,6 @@ const wchar_t kAttAceTrustee[] = L"trustee";
 
 CQRVUserRuntime* hRuntimeClass(IQRVUserRuntime* ipRuntime) {
   return ipRuntime != nullptr ? dynamic_cast<CQRVUserRuntime*>(ipRuntime) : nullptr;
-}
-
-const wchar_t kBase64Digits[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::wstring hToBase64(const unsigned char* ipData, size_t iSize) {
-  std::wstring lText;
-  lText.reserve((iSize + 2) / 3 * 4);
-  for (size_t i = 0; i < iSize; i += 3) {
-    const uint32_t lChunk = (static_cast<uint32_t>(ipData[i]) << 16) |
-                            (i + 1 < iSize ? static_cast<uint32_t>(ipData[i + 1]) << 8 : 0) |
-                            (i + 2 < iSize ? static_cast<uint32_t>(ipData[i + 2]) : 0);
-    lText += kBase64Digits[(lChunk >> 18) & 63];
-    lText += kBase64Digits[(lChunk >> 12) & 63];
-    lText += i + 1 < iSize ? kBase64Digits[(lChunk >> 6) & 63] : L'=';
-    lText += i + 2 < iSize ? kBase64Digits[lChunk & 63] : L'=';
-  }
-  return lText;
-}
-
-int hBase64Value(wchar_t iDigit) {
-  if (iDigit >= L'A' && iDigit <= L'Z') return iDigit - L'A';
-  if (iDigit >= L'a' && iDigit <= L'z') return iDigit - L'a' + 26;
-  if (iDigit >= L'0' && iDigit <= L'9') return iDigit - L'0' + 52;
-  if (iDigit == L'+') return 62;
-  if (iDigit == L'/') return 63;
-  return -1;
-}
-
-// Strict: whole groups of four, padding only at the end; white space skipped.
-bool hFromBase64(const std::wstring& irText, std::vector<unsigned char>& orBytes) {
-  orBytes.clear();
-  std::vector<int> lDigits;
-  int lPadding = 0;
-  for (wchar_t lChar : irText) {
-    if (lChar == L' ' || lChar == L'\t' || lChar == L'\r' || lChar == L'\n') continue;
-    if (lChar == L'=') {
-      ++lPadding;
-      continue;
-    }
-    if (lPadding != 0) return false;
-    const int lValue = hBase64Value(lChar);
-    if (lValue < 0) return false;
-    lDigits.push_back(lValue);
-  }
-  if ((lDigits.size() + lPadding) % 4 != 0 || lPadding > 2) return false;
-  uint32_t lBits = 0;
-  int lCount = 0;
-  for (int lValue : lDigits) {
-    lBits = (lBits << 6) | static_cast<uint32_t>(lValue);
-    lCount += 6;
-    if (lCount >= 8) {
-      lCount -= 8;
-      orBytes.push_back(static_cast<unsigned char>((lBits >> lCount) & 0xFF));
-    }
-  }
-  return true;
 }
 
 // "yyyy-mm-dd hh:mm:ss" of a date in days since 1899-12-30.
@@ -1138,7 +1083,8 @@ HRESULT CQRVObjectNormal::SaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, IDispa
   }
   if ((ipXMLContext->GetXMLFlags() & kXMLThumbnail) != 0 && mThumbnailPtr != nullptr &&
       mThumbnailPtr->GetSize() != 0) {
-    const std::wstring lText = hToBase64(mThumbnailPtr->GetData(), mThumbnailPtr->GetSize());
+    KBase::String lText;
+    LeanHolders::BytesToBase64(mThumbnailPtr->GetData(), static_cast<unsigned int>(mThumbnailPtr->GetSize()), lText);
     HR_RETURN(hSetText(ipXMLContext, ipElement, Att_Thumbnail, lText.c_str()));
   }
   return S_OK;
@@ -1214,7 +1160,7 @@ HRESULT CQRVObjectNormal::LoadInfoFromXMLDOM(ICQRVXMLContext* ipXMLContext, IDis
       SetThumbnail(nullptr);
     } else {
       std::vector<unsigned char> lBytes;
-      if (hFromBase64(lText, lBytes)) {
+      if (LeanHolders::BytesFromBase64(lText.c_str(), lBytes)) {
         KDataType::Binary lThumbnail(lBytes.data(), lBytes.size());
         SetThumbnail(&lThumbnail);
       }

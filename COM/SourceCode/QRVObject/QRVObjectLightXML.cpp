@@ -22,6 +22,7 @@
 #include "KLog/LogRouter.h"
 #include "KResource/ResourceBundle.h"
 #include "LeanHolders/ConcreteElementServices.h"
+#include "LeanHolders/LeanBytes.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/LeanXMLConstants.h"
 #include "LeanHolders/ObjectServerServices.h"
@@ -70,63 +71,6 @@ CComPtr<IQRVUserRuntime> hRuntimePublic(ICQRVUserRuntime* ipRuntime) {
   if (ipRuntime != nullptr)
     ipRuntime->QueryInterface(IID_IQRVUserRuntime, reinterpret_cast<void**>(&lPublic.p));
   return lPublic;
-}
-
-const wchar_t kBase64Digits[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::wstring hToBase64(const unsigned char* ipData, size_t iSize) {
-  std::wstring lText;
-  lText.reserve((iSize + 2) / 3 * 4);
-  for (size_t i = 0; i < iSize; i += 3) {
-    const uint32_t lChunk = (static_cast<uint32_t>(ipData[i]) << 16) |
-                            (i + 1 < iSize ? static_cast<uint32_t>(ipData[i + 1]) << 8 : 0) |
-                            (i + 2 < iSize ? static_cast<uint32_t>(ipData[i + 2]) : 0);
-    lText += kBase64Digits[(lChunk >> 18) & 63];
-    lText += kBase64Digits[(lChunk >> 12) & 63];
-    lText += i + 1 < iSize ? kBase64Digits[(lChunk >> 6) & 63] : L'=';
-    lText += i + 2 < iSize ? kBase64Digits[lChunk & 63] : L'=';
-  }
-  return lText;
-}
-
-int hBase64Value(wchar_t iDigit) {
-  if (iDigit >= L'A' && iDigit <= L'Z') return iDigit - L'A';
-  if (iDigit >= L'a' && iDigit <= L'z') return iDigit - L'a' + 26;
-  if (iDigit >= L'0' && iDigit <= L'9') return iDigit - L'0' + 52;
-  if (iDigit == L'+') return 62;
-  if (iDigit == L'/') return 63;
-  return -1;
-}
-
-// Strict: whole groups of four, padding only at the end; white space skipped.
-bool hFromBase64(const wchar_t* ipText, std::vector<unsigned char>& orBytes) {
-  orBytes.clear();
-  std::vector<int> lDigits;
-  int lPadding = 0;
-  for (const wchar_t* p = ipText; *p != L'\0'; ++p) {
-    if (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n') continue;
-    if (*p == L'=') {
-      ++lPadding;
-      continue;
-    }
-    if (lPadding != 0) return false;
-    const int lValue = hBase64Value(*p);
-    if (lValue < 0) return false;
-    lDigits.push_back(lValue);
-  }
-  if ((lDigits.size() + lPadding) % 4 != 0 || lPadding > 2) return false;
-  if (lPadding != 0 && lDigits.size() % 4 != static_cast<size_t>(4 - lPadding)) return false;
-  uint32_t lBits = 0;
-  int lCount = 0;
-  for (int lValue : lDigits) {
-    lBits = (lBits << 6) | static_cast<uint32_t>(lValue);
-    lCount += 6;
-    if (lCount >= 8) {
-      lCount -= 8;
-      orBytes.push_back(static_cast<unsigned char>((lBits >> lCount) & 0xFF));
-    }
-  }
-  return true;
 }
 
 // "yyyy-mm-dd hh:mm:ss" of a date in days since 1899-12-30.
@@ -661,8 +605,9 @@ HRESULT CQRVObjectNormal::WriteObjectToXML(ICQRVXMLContext* ipXMLContext, IDispa
   HR_RETURN(hWriteInitialReferenceXML(c, ipNode, lpObject));
   if (mDestinationFolderID != GUID_NULL) HR_RETURN(hSetID(c, ipNode, Att_DestinationFolderID, mDestinationFolderID));
   if ((lXMLFlags & kXMLThumbnail) != 0 && mThumbnailPtr != nullptr) {
-    HR_RETURN(hSetText(c, ipNode, Att_Thumbnail,
-                       hToBase64(mThumbnailPtr->GetData(), mThumbnailPtr->GetSize()).c_str()));
+    KBase::String lText;
+    LeanHolders::BytesToBase64(mThumbnailPtr->GetData(), static_cast<unsigned int>(mThumbnailPtr->GetSize()), lText);
+    HR_RETURN(hSetText(c, ipNode, Att_Thumbnail, lText.c_str()));
   }
   if (mChangeJournalCommentsPtr != nullptr) {
     HR_RETURN(mChangeJournalCommentsPtr->WriteXML(c, ipNode, lpRuntime, lXMLFlags, Tag_ChangeJournalCommand, nullptr,
@@ -757,7 +702,7 @@ HRESULT CQRVObjectNormal::ReadObjectFromXML(ICQRVXMLContext* ipXMLContext, IDisp
       HR_RETURN(SetThumbnail(nullptr));
     } else {
       std::vector<unsigned char> lBytes;
-      if (!hFromBase64(lThumbnail.c_str(), lBytes)) return kXMLSyntaxError;
+      if (!LeanHolders::BytesFromBase64(lThumbnail.c_str(), lBytes)) return kXMLSyntaxError;
       KDataType::Binary lBinary(lBytes.data(), lBytes.size());
       HR_RETURN(SetThumbnail(&lBinary));
     }

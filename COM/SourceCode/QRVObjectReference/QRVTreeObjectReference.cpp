@@ -21,7 +21,7 @@
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVIncludes/XML_Constants.h"
-#include "QRVObjectReference/ObjectAspectMap.h"
+#include "QRVObjectReference/ObjectElementNames.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
 

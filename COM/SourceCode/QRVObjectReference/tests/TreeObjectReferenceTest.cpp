@@ -11,7 +11,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVObject/ReferenceKeySet.h"
-#include "QRVObjectReference/ObjectAspectMap.h"
+#include "QRVObjectReference/ObjectElementNames.h"
 #include "QRVObjectReference/QRVTreeObjectReference.h"
 #include "QRVSerialize/StreamSize.h"
 #include "ReferenceFixture.h"

@@ -1,4 +1,4 @@
-#include "QRVObjectReference/ObjectAspectMap.h"
+#include "QRVObjectReference/ObjectElementNames.h"
 
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/XML_Constants.h"
