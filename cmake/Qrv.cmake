@@ -2,8 +2,8 @@
 
 find_program(QRV_CCACHE ccache)
 if(QRV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QRV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QRV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/ccache-launcher.sh)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/ccache-launcher.sh)
 endif()
 
 find_program(QRV_LLD NAMES ld.lld lld)
