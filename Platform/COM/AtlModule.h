@@ -73,5 +73,10 @@ class QRV_EXPORT CComModule {
 
 // Every component library (and every test or host that uses the object
 // templates) defines its own module object: `CComModule _Module;`. It stays
-// private to the library that defines it.
-extern QRV_HIDDEN CComModule _Module;
+// private to the library that defines it. The test build's shared code
+// library lends its module object to the tests that link it
+// (QRV_MODULE_VISIBILITY set empty); the deliverables still keep theirs.
+#ifndef QRV_MODULE_VISIBILITY
+#define QRV_MODULE_VISIBILITY QRV_HIDDEN
+#endif
+extern QRV_MODULE_VISIBILITY CComModule _Module;

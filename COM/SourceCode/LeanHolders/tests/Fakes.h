@@ -38,7 +38,7 @@ class FakeGovernor : public CQRVGovernor {
  public:
   FakeGovernor(CQRVObjectInfo* ipInfo = nullptr, KBase::Buffer* ipBuffer = nullptr)
       : mpInfo(ipInfo), mpBuffer(ipBuffer) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT QueryInterface(REFIID, void**) override;
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT get_Governor(ICQRVObjectInfo** opp) override { return *opp = nullptr, E_NOTIMPL; }
@@ -78,7 +78,7 @@ class FakeGovernor : public CQRVGovernor {
 class FakePromptInstance : public CQRVPromptInstance {
  public:
   explicit FakePromptInstance(CQRVGovernor* ipGovernor = nullptr) : CQRVPromptInstance(ipGovernor) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT QueryInterface(REFIID, void**) override;
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   void LeanClear() override {
@@ -103,13 +103,7 @@ class FakePromptInstance : public CQRVPromptInstance {
 class FakePrompts : public CQRVPromptInstances {
  public:
   explicit FakePrompts(CQRVGovernor* ipGovernor) : CQRVPromptInstances(ipGovernor) {}
-  CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) override {
-    mOwned.push_back(std::make_unique<FakePromptInstance>(GetGovernor()));
-    FakePromptInstance* lp = mOwned.back().get();
-    lp->SetPromptReference(irKey, iPromptType);
-    lp->mMadeFor = irKey;
-    return lp;
-  }
+  CQRVPromptInstance* MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) override;
   // An attached instance of the prompt.
   FakePromptInstance* Add(const GUID& irPromptID) {
     KCOMShared::CQRVReferenceKey lKey;
@@ -138,23 +132,9 @@ class FakeFolder : public Counted<CQRVEmbeddedFolderStubs> {
 
 class FakeApplyOrder : public CQRVApplyOrder {
  public:
-  int GetPosition(int iKey) override {
-    for (size_t i = 0; i < mKeys.size(); ++i)
-      if (mKeys[i] == iKey) return static_cast<int>(i);
-    return -1;
-  }
-  int SetPosition(int iKey, int iPosition) override {
-    int lOld = GetPosition(iKey);
-    if (lOld >= 0) mKeys.erase(mKeys.begin() + lOld);
-    if (iPosition < 0) return -1;
-    if (lOld < 0) iKey = mNextKey++;
-    mKeys.insert(mKeys.begin() + std::min<size_t>(static_cast<size_t>(iPosition), mKeys.size()), iKey);
-    return iKey;
-  }
-  void UnRegisterKey(int iKey) override {
-    int lOld = GetPosition(iKey);
-    if (lOld >= 0) mKeys.erase(mKeys.begin() + lOld);
-  }
+  int GetPosition(int iKey) override;
+  int SetPosition(int iKey, int iPosition) override;
+  void UnRegisterKey(int iKey) override;
   std::vector<int> mKeys;
   int mNextKey = 100;
 };
@@ -268,58 +248,16 @@ class FakeObjectContext : public ICQRVObjectContextMemberServices, public ICQRVO
     return *opp = nullptr, S_FALSE;
   }
   HRESULT CreateObject(EnumQRVObjectType iType, const GUID& irProject, const GUID* ipID,
-                       CQRVObjectInfo** opp) override {
-    mMade.push_back(std::make_unique<FakeObject>(ipID ? *ipID : MakeID(0xC0C0 + mMade.size()), iType, irProject));
-    *opp = mMade.back().get();
-    mMade.back()->AddRef();
-    return S_OK;
-  }
+                       CQRVObjectInfo** opp) override;
   long mRefs = 0;
   std::vector<std::unique_ptr<FakeObject>> mMade;
 };
-
-inline HRESULT FakeObject::get_OwningContext(ICQRVObjectContextMemberServices** opp) {
-  *opp = mpOwningContext;
-  if (*opp) (*opp)->AddRef();
-  return S_OK;
-}
-
-inline HRESULT FakeObject::FindReferenceFromObject(StructQRVObjectReference* ipReference, int,
-                                                   ICQRVObjectInfo** opp) {
-  *opp = nullptr;
-  for (FakeObject* lp : mFindable)
-    if (lp->mID == ipReference->mID) {
-      *opp = lp;
-      lp->AddRef();
-    }
-  return S_OK;
-}
-
-inline HRESULT FakeFolder::Count(int* op) { return *op = static_cast<int>(mItems.size()), S_OK; }
-inline HRESULT FakeFolder::Item(int i, ICQRVObjectInfo** opp) {
-  if (i < 1 || i > static_cast<int>(mItems.size())) return E_INVALIDARG;
-  *opp = mItems[static_cast<size_t>(i - 1)];
-  (*opp)->AddRef();
-  return S_OK;
-}
-inline HRESULT FakeFolder::FindObject(const GUID& irID, EnumQRVObjectType, ICQRVObjectInfo** opp) {
-  *opp = nullptr;
-  for (FakeObject* lp : mItems)
-    if (lp->mID == irID) {
-      *opp = lp;
-      lp->AddRef();
-    }
-  return S_OK;
-}
 
 // A holder context over one object: enough for the key tests.
 class FakeContext : public KHolder::Context {
  public:
   explicit FakeContext(ICQRVObjectInfo* ipGovernor) : mpGovernor(ipGovernor) {}
-  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override {
-    *opp = nullptr;
-    return S_OK;
-  }
+  HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override;
   HRESULT HolderContextGetGovernor(ICQRVObjectInfo** opp) override {
     *opp = mpGovernor;
     if (mpGovernor) mpGovernor->AddRef();

@@ -25,7 +25,7 @@ class TranslatedObject : public FakeObject {
     mServer.mUserMetadataLocale = 1033;
     mContent.mMaxNameLength = 0;
   }
-  CQRVObjectServer* GetSource() override { return &mServer; }
+  CQRVObjectServer* GetSource() override;
   EnumQRVObjectType getType() override { return mType; }
   int GetStoredPrimaryLocale() override { return mStoredPrimary; }
   HRESULT get_Locale(IQRVUserRuntime*, EnumQRVLocaleFor iLocaleFor, int* opLocale) override {

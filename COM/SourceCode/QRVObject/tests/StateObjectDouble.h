@@ -25,7 +25,7 @@ class StateSlotsDouble : public CQRVObjectBase {
   using CQRVObjectBase::AddDependentEx;
   using CQRVObjectBase::IterateMultilingualStrings;
 
-  const GUID& GetProjectID() override { return mProjectID; }
+  const GUID& GetProjectID() override;
   KBase::Buffer* GetBuffer() override { return mpBuffer; }
   HRESULT AddDependentEx(const GUID&, EnumQRVObjectType, const GUID&) override { return S_OK; }
   void LeanObjectDestruct() override {
@@ -105,7 +105,7 @@ class StateObjectDouble : public StateSlotsDouble {
   explicit StateObjectDouble(KBase::Buffer* ipBuffer, CQRVObjectServer* ipServer = nullptr) noexcept
       : StateSlotsDouble(ipBuffer), mpServer(ipServer) {}
 
-  CQRVObjectServer* GetSource() override { return mpServer; }
+  CQRVObjectServer* GetSource() override;
   HRESULT get_Dependents(ICQRVDependents** oppDependents) override {
     ++mDependentsAsked;
     if (oppDependents != nullptr) *oppDependents = nullptr;
@@ -122,9 +122,7 @@ class StateObjectDouble : public StateSlotsDouble {
 // deleted by its last release.
 class LocalObjectServer : public CQRVObjectServer {
  public:
-  HRESULT QueryInterface(REFIID irIID, void** oppObject) override {
-    return _InternalQueryInterface(irIID, oppObject);
-  }
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override;
   ULONG AddRef() override { return static_cast<ULONG>(++mReferences); }
   ULONG Release() override { return static_cast<ULONG>(--mReferences); }
   long mReferences = 0;
@@ -135,7 +133,7 @@ class TestObject : public CQRVObjectInfo {
  public:
   explicit TestObject(CQRVObjectBase* ipBase, EnumQRVObjectType iType = QrvTypeFilter)
       : CQRVObjectInfo(iType, ipBase) {}
-  const IID& HolderContextGetIID() override { return IID_IQRVObjectInfo; }
+  const IID& HolderContextGetIID() override;
   void LeanDestruct() override { ++mLeanDestructs; }
   int mLeanDestructs = 0;
 };
@@ -147,16 +145,6 @@ struct StandAloneObject {
   CComObjectFirstClass<TestObject>* mpObject = nullptr;
 };
 
-inline StandAloneObject MakeStandAlone(CQRVObjectServer* ipServer = nullptr,
-                                       EnumQRVObjectType iType = QrvTypeFilter) {
-  StandAloneObject lResult;
-  lResult.mpBuffer = KBase::CreateBuffer(1, 1, 0, false);
-  lResult.mpState = new (lResult.mpBuffer) StateObjectDouble(lResult.mpBuffer, ipServer);
-  CComObjectFirstClass<TestObject>::CreateInstance(&lResult.mpObject, lResult.mpState);
-  lResult.mpObject->SetType(iType);
-  lResult.mpObject->LeanObjectInit();
-  lResult.mpObject->AddRef();
-  return lResult;
-}
+StandAloneObject MakeStandAlone(CQRVObjectServer* ipServer = nullptr, EnumQRVObjectType iType = QrvTypeFilter);
 
 }  // namespace QRVObjectTesting
