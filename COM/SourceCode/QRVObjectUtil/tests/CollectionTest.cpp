@@ -945,6 +945,36 @@ TEST_F(CollectionTest, PopulateReusesKeptItemsAndDropsSurplusOnes) {
   }
 }
 
+TEST_F(CollectionTest, PopulateFromAnythingButSuchACollectionAnswersNoInterface) {
+  TestItem* lpItem = LeanCollectionNamed<TestItem>::AddAtBack(MakeFilled<NamedItems>({L"x"}));
+  struct Case {
+    const char* mName;
+    ICQRVGovernor* mpSource;
+  };
+  const Case kCases[] = {
+      {"no source", nullptr},
+      {"an item, not a collection", static_cast<CQRVCompositeObject*>(lpItem)},
+      {"the owning object", static_cast<CQRVGovernor*>(Owner())},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    NamedItems* lpTarget = MakeFilled<NamedItems>({L"a", L"b"});
+    PopulationContextFactory lFactory;
+    PopulationContext* lpContext = nullptr;
+    ASSERT_EQ(lFactory.Make(Owner(), static_cast<ICQRVObjectInfo*>(Owner()), 0, POPULATION_CONTEXT_SUBTREE,
+                            lpContext),
+              S_OK);
+    HRESULT lResult = S_OK;
+    lpTarget->ManagedPopulateInner(lResult, *lpContext, lCase.mpSource);
+    EXPECT_EQ(lResult, E_NOINTERFACE);
+    EXPECT_EQ(Values(lpTarget), (std::vector<int>{1, 2}));
+    // An earlier failure is kept.
+    lResult = E_OUTOFMEMORY;
+    lpTarget->ManagedPopulateInner(lResult, *lpContext, lCase.mpSource);
+    EXPECT_EQ(lResult, E_OUTOFMEMORY);
+  }
+}
+
 TEST_F(CollectionTest, VisitReferencesDropsRemovedItemsAndStopsOnAbort) {
   struct Case {
     std::vector<VisitCode> mAnswers;
