@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -285,15 +286,12 @@ hRouter* hCreate(const char* ipComponent, const char* ipCategory, int iLockStack
           lpRouter->TryAddRef())
         return lpRouter;
   }
-  hRouter* lpRouter = new hRouter(lComponent.c_str(), lCategory.c_str(), iLockStackCategory, iShared, ipBundle);
+  // Ours until the list holds it: the rules' lookup and the list may throw.
+  std::unique_ptr<hRouter> lpRouter(
+      new hRouter(lComponent.c_str(), lCategory.c_str(), iLockStackCategory, iShared, ipBundle));
   lpRouter->SetEnabledNS(hIsEnabledByRules(lrState, lComponent, lCategory));
-  try {
-    lrState.mRouters.push_back(lpRouter);
-  } catch (...) {
-    delete lpRouter;
-    throw;
-  }
-  return lpRouter;
+  lrState.mRouters.push_back(lpRouter.get());
+  return lpRouter.release();
 }
 
 class hSystemLog final : public Destination {

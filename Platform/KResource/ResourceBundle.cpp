@@ -1,6 +1,7 @@
 #include "KResource/ResourceBundle.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -24,14 +25,16 @@ ResourceBundle::ResourceBundle() : mpState(new State()) {}
 ResourceBundle::~ResourceBundle() { delete mpState; }
 
 ResourceBundle* ResourceBundle::Create(bool iWithBuiltInMessages) {
-  ResourceBundle* lpBundle = new ResourceBundle();
+  // Released (and so deleted) when filling it throws.
+  auto lRelease = [](ResourceBundle* ipBundle) { ipBundle->Release(); };
+  std::unique_ptr<ResourceBundle, decltype(lRelease)> lpBundle(new ResourceBundle(), lRelease);
   if (iWithBuiltInMessages) {
     for (size_t i = 0; i < kBuiltInMessageCount; ++i) {
       const BuiltInMessage& lrMessage = kBuiltInMessages[i];
       lpBundle->mpState->mTexts[hKey(lrMessage.mID, lrMessage.mLanguage)] = lrMessage.mpText;
     }
   }
-  return lpBundle;
+  return lpBundle.release();
 }
 
 unsigned long ResourceBundle::AddRef() { return ++mpState->mReferences; }

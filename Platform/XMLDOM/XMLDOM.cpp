@@ -12,10 +12,12 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -173,10 +175,183 @@ void hRefuseDoctype(void* ipCtx, const xmlChar*, const xmlChar*, const xmlChar*)
   xmlStopParser(pCtxt);
 }
 
+// XML 1.0 has no place for the control characters other than tab, LF and CR,
+// not even as character references. Text holding them is written with
+// character references (&#x1; to &#x1F;, as XML 1.1 writes them), and the
+// parser reads those back: before parsing they become private-use characters
+// that the document does not use, and after parsing they turn back.
+
+bool hIsBareControl(unsigned iChar) { return iChar >= 1 && iChar < 0x20 && iChar != 9 && iChar != 10 && iChar != 13; }
+
+// The end of the comment, CDATA section or processing instruction that starts
+// at iPos (their text takes no references), or iPos when none starts there.
+size_t hSkipLiteral(std::string_view iText, size_t iPos) {
+  static const std::pair<std::string_view, std::string_view> kSections[] = {
+      {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+  if (iText[iPos] != '<') return iPos;
+  for (const auto& [lOpen, lClose] : kSections) {
+    if (iText.substr(iPos, lOpen.size()) != lOpen) continue;
+    size_t lEnd = iText.find(lClose, iPos + lOpen.size());
+    return lEnd == std::string_view::npos ? iText.size() : lEnd + lClose.size();
+  }
+  return iPos;
+}
+
+// Serialized XML with its bare control characters written as references.
+std::string hWriteControls(std::string_view iText) {
+  std::string sOut;
+  size_t lCopied = 0;
+  for (size_t i = 0; i < iText.size();) {
+    size_t lSkip = hSkipLiteral(iText, i);
+    if (lSkip != i) {
+      i = lSkip;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(iText[i]);
+    if (hIsBareControl(c)) {
+      static const char kHex[] = "0123456789ABCDEF";
+      sOut.append(iText.substr(lCopied, i - lCopied));
+      sOut += "&#x";
+      if (c >= 0x10) sOut += kHex[c >> 4];
+      sOut += kHex[c & 0xF];
+      sOut += ';';
+      lCopied = i + 1;
+    }
+    ++i;
+  }
+  sOut.append(iText.substr(lCopied));
+  return sOut;
+}
+
+// The value of the character reference that starts at iPos and the position
+// behind it, or -1 when none starts there.
+long hCharRef(std::string_view iText, size_t iPos, size_t& orEnd) {
+  if (iText.substr(iPos, 2) != "&#") return -1;
+  size_t lStart = iPos + 2;
+  int lBase = 10;
+  if (lStart < iText.size() && iText[lStart] == 'x') {
+    lBase = 16;
+    ++lStart;
+  }
+  size_t lSemi = iText.find(';', lStart);
+  // Eight digits are beyond every character already.
+  if (lSemi == std::string_view::npos || lSemi == lStart || lSemi - lStart > 8) return -1;
+  long lValue = 0;
+  auto [lpEnd, lError] = std::from_chars(iText.data() + lStart, iText.data() + lSemi, lValue, lBase);
+  if (lError != std::errc() || lpEnd != iText.data() + lSemi) return -1;
+  orEnd = lSemi + 1;
+  return lValue;
+}
+
+void hAppendUTF8(std::string& orText, char32_t iChar) {
+  orText += static_cast<char>(0xF0 | (iChar >> 18));
+  orText += static_cast<char>(0x80 | ((iChar >> 12) & 0x3F));
+  orText += static_cast<char>(0x80 | ((iChar >> 6) & 0x3F));
+  orText += static_cast<char>(0x80 | (iChar & 0x3F));
+}
+
+// The private-use character written in UTF-8 at iPos (planes 15 and 16, four
+// bytes), or 0.
+char32_t hPrivateUseAt(std::string_view iText, size_t iPos) {
+  if (iPos + 4 > iText.size()) return 0;
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(iText[iPos + k]); };
+  if (b(0) != 0xF3 && b(0) != 0xF4) return 0;
+  char32_t lChar = (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) | (char32_t(b(2) & 0x3F) << 6) |
+                   char32_t(b(3) & 0x3F);
+  return lChar >= 0xF0000 ? lChar : 0;
+}
+
+constexpr char32_t kFirstStandIn = 0xF0000;
+constexpr char32_t kLastStandIn = 0x10FFFD;
+
+// Replaces the references to bare control characters in iText by the
+// characters orBase + control, orBase chosen so that no character of that
+// range occurs in the document. False (orText untouched) when there is
+// nothing to replace or no free range.
+bool hSwapControlRefs(std::string_view iText, std::string& orText, char32_t& orBase) {
+  std::vector<std::pair<size_t, size_t>> lRefs;  // positions of the references to replace
+  std::vector<char32_t> lUsed;                    // private-use characters the document holds
+  for (size_t i = 0; i < iText.size();) {
+    size_t lSkip = hSkipLiteral(iText, i);
+    if (lSkip != i) {
+      for (size_t k = i; k < lSkip; ++k)
+        if (char32_t c = hPrivateUseAt(iText, k)) lUsed.push_back(c);
+      i = lSkip;
+      continue;
+    }
+    size_t lEnd = 0;
+    long lRef = hCharRef(iText, i, lEnd);
+    if (lRef >= 0) {
+      if (hIsBareControl(static_cast<unsigned long>(lRef)))
+        lRefs.emplace_back(i, lEnd);
+      else if (lRef >= static_cast<long>(kFirstStandIn))
+        lUsed.push_back(static_cast<char32_t>(lRef));
+      i = lEnd;
+      continue;
+    }
+    if (char32_t c = hPrivateUseAt(iText, i)) lUsed.push_back(c);
+    ++i;
+  }
+  if (lRefs.empty()) return false;
+  std::sort(lUsed.begin(), lUsed.end());
+  char32_t lBase = kFirstStandIn;
+  for (; lBase + 0x1F <= kLastStandIn; lBase += 0x20) {
+    auto it = std::lower_bound(lUsed.begin(), lUsed.end(), lBase);
+    if (it == lUsed.end() || *it > lBase + 0x1F) break;
+  }
+  if (lBase + 0x1F > kLastStandIn) return false;
+  orText.clear();
+  orText.reserve(iText.size());
+  size_t lCopied = 0;
+  for (const auto& [lStart, lEnd] : lRefs) {
+    orText.append(iText.substr(lCopied, lStart - lCopied));
+    size_t lIgnored = 0;
+    hAppendUTF8(orText, lBase + static_cast<char32_t>(hCharRef(iText, lStart, lIgnored)));
+    lCopied = lEnd;
+  }
+  orText.append(iText.substr(lCopied));
+  orBase = lBase;
+  return true;
+}
+
+// Turns the stand-ins of hSwapControlRefs back into control characters, in
+// the text of every node and attribute value.
+void hRestoreControls(xmlNodePtr ipNode, char32_t iBase) {
+  for (xmlNodePtr c = ipNode; c != nullptr; c = c->next) {
+    if (c->type == XML_TEXT_NODE && c->content != nullptr) {
+      std::string_view lText(hChars(c->content));
+      std::string sOut;
+      size_t lCopied = 0;
+      for (size_t i = 0; i < lText.size(); ++i) {
+        char32_t lChar = hPrivateUseAt(lText, i);
+        if (lChar < iBase || lChar > iBase + 0x1F) continue;
+        sOut.append(lText.substr(lCopied, i - lCopied));
+        sOut += static_cast<char>(lChar - iBase);
+        lCopied = i + 4;
+        i += 3;
+      }
+      if (lCopied != 0) {
+        sOut.append(lText.substr(lCopied));
+        xmlNodeSetContent(c, hXml(sOut));
+      }
+    }
+    if (c->type == XML_ELEMENT_NODE) {
+      for (xmlAttrPtr a = c->properties; a != nullptr; a = a->next) hRestoreControls(a->children, iBase);
+    }
+    if (c->type == XML_ELEMENT_NODE || c->type == XML_DOCUMENT_NODE) hRestoreControls(c->children, iBase);
+  }
+}
+
 // A parsed document, or null when the text does not parse or is refused.
 xmlDocPtr hParse(const char* ipText, size_t iLength) {
   if (iLength > XMLDOM::kMaxParseBytes) return nullptr;
   hInitLibrary();
+  std::string sSwapped;
+  char32_t lStandInBase = 0;
+  if (hSwapControlRefs(std::string_view(ipText, iLength), sSwapped, lStandInBase)) {
+    ipText = sSwapped.data();
+    iLength = sSwapped.size();
+  }
   xmlParserCtxtPtr pCtxt = xmlCreateMemoryParserCtxt(ipText, static_cast<int>(iLength));
   if (pCtxt == nullptr) return nullptr;
   // No network, no entity substitution, no DTD loading; the text is UTF-8
@@ -200,6 +375,7 @@ xmlDocPtr hParse(const char* ipText, size_t iLength) {
     return nullptr;
   }
   hStripBlanks(reinterpret_cast<xmlNodePtr>(pDoc));
+  if (lStandInBase != 0) hRestoreControls(pDoc->children, lStandInBase);
   return pDoc;
 }
 
@@ -749,7 +925,9 @@ HRESULT CNodeOps::hGetXml(xmlNodePtr ipNode, BSTR* opXml) {
     xmlSaveTree(pSave, ipNode);
   }
   xmlSaveClose(pSave);
-  HRESULT hr = hUTF8ToBSTR(hChars(xmlBufferContent(pBuffer)), static_cast<size_t>(xmlBufferLength(pBuffer)), opXml);
+  const std::string sXml = hWriteControls(
+      std::string_view(hChars(xmlBufferContent(pBuffer)), static_cast<size_t>(xmlBufferLength(pBuffer))));
+  HRESULT hr = hUTF8ToBSTR(sXml.data(), sXml.size(), opXml);
   xmlBufferFree(pBuffer);
   return hr;
 }

@@ -48,12 +48,13 @@ void hMakeDirty(KHolder::Context* ipContext) {
   if (ipContext != nullptr) ipContext->HolderContextMakeDirty(QrvStateDirty);
 }
 
-// A checked read of a plain value; a success code of the state check is passed on.
+// A checked read of a plain value: a failure, or the value and S_OK.
 template <class T, class V>
 HRESULT hGetValue(KHolder::Context* ipContext, T* opValue, const T& irEmpty, bool iCheckAccess, const V& irValue) {
   HRESULT hr = hCheckedGet(ipContext, opValue, irEmpty, iCheckAccess);
-  if (SUCCEEDED(hr)) *opValue = irValue;
-  return hr;
+  if (FAILED(hr)) return hr;
+  *opValue = irValue;
+  return S_OK;
 }
 
 BSTR hAllocBSTR(const KBase::String& irText) {
@@ -334,11 +335,12 @@ HRESULT LeanString::WriteXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, cons
 }
 
 HRESULT LeanString::ReadXML(CQRVGovernor*, ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName) {
-  // An attribute without text empties the value.
-  return hReadPresent(ipContext, ipNode, ipName, [&](CComVariant& irValue) {
-    Set(irValue.vt == VT_BSTR ? irValue.bstrVal : nullptr);
-    return S_OK;
-  });
+  // No text, the attribute missing included, is the empty string.
+  CComVariant lValue;
+  HRESULT hr = hReadAttribute(ipContext, ipNode, ipName, lValue);
+  if (FAILED(hr)) return hr;
+  Set(hr == S_OK && lValue.vt == VT_BSTR ? lValue.bstrVal : nullptr);
+  return S_OK;
 }
 
 HRESULT LeanString::ReadXML(ICQRVXMLContext* ipContext, IDispatch* ipNode, const wchar_t* ipName, CQRVUserRuntime*,

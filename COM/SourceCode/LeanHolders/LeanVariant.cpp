@@ -199,13 +199,16 @@ void hWriteArray(WriteBlockStream& irStream, VARTYPE iElement, SAFEARRAY* ipArra
   ArrayData lData(ipArray);
   const unsigned long long lCount = hElementCount(ipArray);
   if (lCount > 0 && lData.As<void>() == nullptr) return;
-  if (lDims == 1 && iElement == VT_UI1) {
+  // The short and two-dimensional forms begin with a lower bound, which the
+  // reader takes for a dimension count when it is negative: such arrays go
+  // into the dimension list.
+  if (lDims == 1 && iElement == VT_UI1 && lLower >= 0) {
     irStream << static_cast<int>(lLower) << static_cast<int>(lUpper);
   } else if (lDims == 1 && (iElement == VT_I4 || iElement == VT_R8) && lLower == 0 && lUpper >= 0) {
     // The short form has no lower bound: only zero-based arrays fit it. An
     // empty one would write -1, which reads as a dimension count.
     irStream << static_cast<int>(lUpper);
-  } else if (lDims == 2 && iElement == VT_VARIANT) {
+  } else if (lDims == 2 && iElement == VT_VARIANT && lLower >= 0) {
     LONG lLower2 = 0, lUpper2 = -1;
     hBounds(ipArray, 2, lLower2, lUpper2);
     irStream << static_cast<int>(lLower) << static_cast<int>(lUpper) << static_cast<int>(lLower2)

@@ -44,13 +44,12 @@ HRESULT CQRVOrderedMDXMemberParentIndices::hCount(int* opCount) {
 HRESULT CQRVOrderedMDXMemberParentIndices::Count(int* opCount) { return hCount(opCount); }
 HRESULT CQRVOrderedMDXMemberParentIndices::CountNS(int* opCount) { return hCount(opCount); }
 
-HRESULT CQRVOrderedMDXMemberParentIndices::hItem(bool iCheckAccess, int iPosition, int* opIndex) {
+HRESULT CQRVOrderedMDXMemberParentIndices::hItem(int iPosition, int* opIndex) {
   if (opIndex == nullptr) return E_POINTER;
   *opIndex = 0;
-  // The public getter checks read access as every other collection's does.
-  HRESULT hr = iCheckAccess ? VC::CheckRead(this) : S_OK;
-  if (FAILED(hr)) return hr;
-  hr = VC::CheckDefinition(this);
+  // No read check, as in the string list: the list is reached through its
+  // owner's getters, which check it.
+  const HRESULT hr = VC::CheckDefinition(this);
   if (FAILED(hr)) return hr;
   if (iPosition < 1 || iPosition > mIndices.size()) return VC::ReportIndexOutOfRange(this);
   *opIndex = mIndices[iPosition - 1].mValue;
@@ -58,10 +57,10 @@ HRESULT CQRVOrderedMDXMemberParentIndices::hItem(bool iCheckAccess, int iPositio
 }
 
 HRESULT CQRVOrderedMDXMemberParentIndices::Item(int iPosition, int* opIndex) {
-  return hItem(true, iPosition, opIndex);
+  return hItem(iPosition, opIndex);
 }
 HRESULT CQRVOrderedMDXMemberParentIndices::ItemNS(int iPosition, int* opIndex) {
-  return hItem(false, iPosition, opIndex);
+  return hItem(iPosition, opIndex);
 }
 
 HRESULT CQRVOrderedMDXMemberParentIndices::hAdd(bool iCheckAccess, int iIndex) {

@@ -92,7 +92,7 @@ class CQRVOrderedMDXMemberParentIndices : public IDispatchImpl<IQRVOrderedMDXMem
 
  private:
   HRESULT hCount(int* opCount);
-  HRESULT hItem(bool iCheckAccess, int iPosition, int* opIndex);
+  HRESULT hItem(int iPosition, int* opIndex);
   HRESULT hAdd(bool iCheckAccess, int iIndex);
   HRESULT hRemove(bool iCheckAccess, int iPosition);
   // Empties the list, then reads the count and that many items.

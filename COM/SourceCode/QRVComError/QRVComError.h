@@ -19,12 +19,20 @@ namespace KLog {
 class Router;
 }
 
+// libreportexec exports the reporter (its build defines QRV_COMERROR_EXPORTS);
+// every other library keeps its own copy to itself.
+#if defined(QRV_COMERROR_EXPORTS)
+#define QRV_COMERROR_API QRV_EXPORT
+#else
+#define QRV_COMERROR_API
+#endif
+
 namespace QRVComError {
 
 // Collects the arguments of one message for the platform formatter and, when
 // a process context is found, packs the code and the same arguments into the
 // context's error message. A local object of one report.
-class MessageFormatter : public KResource::MessageFormatter {
+class QRV_COMERROR_API MessageFormatter : public KResource::MessageFormatter {
  public:
   // Code 0 and no packer: it only formats.
   MessageFormatter();
@@ -64,26 +72,28 @@ class MessageFormatter : public KResource::MessageFormatter {
 
 // Logs the code's message in the process language, sets the thread's error
 // information in the thread's language, and answers hr unchanged.
-HRESULT Report(const GUID& clsid, const GUID& iid, HRESULT hr, KResource::MessageFormatter& irMessageFormatter,
-               const char* ipDefaultMessage, KLog::Router& irRouter);
+QRV_COMERROR_API HRESULT Report(const GUID& clsid, const GUID& iid, HRESULT hr,
+                                KResource::MessageFormatter& irMessageFormatter, const char* ipDefaultMessage,
+                                KLog::Router& irRouter);
 // Sets the ready UTF-8 text as error information and logs it; a null text
 // does nothing. Answers hr unchanged.
-HRESULT Report(const GUID& clsid, const GUID& iid, HRESULT hr, const char* ipMessageText, KLog::Router& irRouter);
+QRV_COMERROR_API HRESULT Report(const GUID& clsid, const GUID& iid, HRESULT hr, const char* ipMessageText,
+                                KLog::Router& irRouter);
 
 // The message in the thread's language; Generate also logs it in the
 // process language. Neither touches the thread's error information.
-KBase::String Generate(HRESULT hr, KResource::MessageFormatter& irMessageFormatter, const char* ipDefaultMessage,
-                       KLog::Router& irRouter);
-KBase::String GenerateStringWithoutLog(HRESULT hr, KResource::MessageFormatter& irMessageFormatter,
-                                       const char* ipDefaultMessage, KLog::Router& irRouter);
+QRV_COMERROR_API KBase::String Generate(HRESULT hr, KResource::MessageFormatter& irMessageFormatter,
+                                        const char* ipDefaultMessage, KLog::Router& irRouter);
+QRV_COMERROR_API KBase::String GenerateStringWithoutLog(HRESULT hr, KResource::MessageFormatter& irMessageFormatter,
+                                                        const char* ipDefaultMessage, KLog::Router& irRouter);
 
 // Empties the error message of the context (null: the thread's current one).
-HRESULT RestartError(ICQRVProcessContext* ipProcessContext);
+QRV_COMERROR_API HRESULT RestartError(ICQRVProcessContext* ipProcessContext);
 
 // Turns the error entries packed in a reply into error information: into
 // pCEI when given (not installed), else the thread's. Answers the first
 // entry's code (0 when there is none), S_FALSE for a null reply.
-HRESULT SetCOMStatus(ICQRVReadMessage* pReplyMsg, const GUID& iClsid, const GUID& iIID, ICreateErrorInfo* pCEI,
-                     int* pErrCode);
+QRV_COMERROR_API HRESULT SetCOMStatus(ICQRVReadMessage* pReplyMsg, const GUID& iClsid, const GUID& iIID,
+                                      ICreateErrorInfo* pCEI, int* pErrCode);
 
 }  // namespace QRVComError

@@ -280,9 +280,16 @@ void CQRVTreeObjectReference::Populate(HRESULT&, PopulationContext& irContext,
 
 void CQRVTreeObjectReference::ManagedPopulateInner(HRESULT& ioResult, PopulationContext& irContext,
                                                    ICQRVGovernor* ipSource) {
-  if (ipSource == nullptr) return;
-  Populate(ioResult, irContext,
-           static_cast<const CQRVTreeObjectReference*>(static_cast<CQRVGovernor*>(ipSource)));
+  // Only another reference part answers the internal face.
+  ICQRVObjectReference* lpFace = nullptr;
+  if (ipSource == nullptr ||
+      FAILED(ipSource->QueryInterface(IID_ICQRVObjectReference, reinterpret_cast<void**>(&lpFace))) ||
+      lpFace == nullptr) {
+    if (SUCCEEDED(ioResult)) ioResult = E_NOINTERFACE;
+    return;
+  }
+  Populate(ioResult, irContext, static_cast<const CQRVTreeObjectReference*>(lpFace));
+  lpFace->Release();
 }
 
 void CQRVTreeObjectReference::IterateMetadataDependents() { mObjectRef.IterateMetadataDependents(GetGovernor()); }

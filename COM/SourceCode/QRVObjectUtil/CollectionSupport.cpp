@@ -121,17 +121,23 @@ HRESULT WriteArchive(const LeanCollectionBase& irItems, CQRVWriteArchive* ipArch
 
 HRESULT ReadArchive(LeanCollectionBase& irItems, CQRVGovernor* ipGovernor, CQRVReadArchive* ipArchive) {
   irItems.DropAll(ipGovernor);
+  // The collection's block, and an item's, may be absent. The archives answer
+  // that search with S_FALSE and leave what follows unread (asking for the
+  // block instead would report it missing); an archive that hands back
+  // another block is taken the same way.
   short lType = 0;
-  HRESULT hr = ipArchive->ReadStartBlock(kArchiveCollectionBlock, &lType);
-  if (hr != S_OK) return hr;
-  if (lType != kArchiveCollectionBlock) return S_OK;
+  HRESULT hr = ipArchive->FindStartBlock(kArchiveCollectionBlock, &lType);
+  if (FAILED(hr)) return hr;
+  if (hr != S_OK || lType != kArchiveCollectionBlock) return S_OK;
   int lCount = 0;
   hr = ipArchive->ReadLong(lCount);
   if (hr != S_OK) return hr;
   for (int i = 0; i < lCount; ++i) {
-    hr = ipArchive->ReadStartBlock(kArchiveCollectionBlock, &lType);
-    if (hr != S_OK) return hr;
-    if (lType != kArchiveCollectionBlock) return S_OK;
+    hr = ipArchive->FindStartBlock(kArchiveCollectionBlock, &lType);
+    if (FAILED(hr)) return hr;
+    // Fewer items than counted: the items read stay, and the collection's
+    // block is closed so that the owner reads on behind it.
+    if (hr != S_OK || lType != kArchiveCollectionBlock) break;
     hr = irItems.AppendNew(ipGovernor)->ReadDefnFromArchive(ipArchive);
     if (FAILED(hr)) return hr;
     hr = ipArchive->ReadEndBlock();

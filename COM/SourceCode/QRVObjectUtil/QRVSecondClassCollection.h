@@ -203,9 +203,16 @@ class CQRVSecondClassCollectionBase : public CQRVCompositeObject,
 
   // --- copy and visits -----------------------------------------------------
   void ManagedPopulateInner(HRESULT& ioResult, PopulationContext& irContext, ICQRVGovernor* ipSource) {
-    const auto* lpSource =
-        static_cast<const CQRVSecondClassCollectionBase*>(static_cast<CQRVCompositeObject*>(
-            static_cast<CQRVGovernor*>(ipSource)));
+    // Only a collection of this class answers its internal face.
+    ICCollection* lpFace = nullptr;
+    if (ipSource == nullptr ||
+        FAILED(ipSource->QueryInterface(*piidCCollection, reinterpret_cast<void**>(&lpFace))) || lpFace == nullptr) {
+      if (SUCCEEDED(ioResult)) ioResult = E_NOINTERFACE;
+      return;
+    }
+    // The caller holds the source; the face's reference is not needed.
+    lpFace->Release();
+    const auto* lpSource = static_cast<const CQRVSecondClassCollectionBase*>(lpFace);
     const int lCount = lpSource->mItems.Count();
     mItems.TrimTo(GetGovernor(), lCount);
     mItems.Reserve(lCount);

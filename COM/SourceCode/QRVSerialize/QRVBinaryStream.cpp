@@ -186,13 +186,21 @@ HRESULT CQRVReadBinaryStream::FindStartBlock(short iWanted, short* opFound) {
   if (opFound == nullptr) return E_POINTER;
   *opFound = 0;
   if (mStream == nullptr) return E_UNEXPECTED;
-  const unsigned int lLimit = mEndBlocks.empty() ? 0x7FFFFFFFu : mEndBlocks.back();
+  const bool lTopLevel = mEndBlocks.empty();
+  const unsigned int lLimit = lTopLevel ? 0x7FFFFFFFu : mEndBlocks.back();
   const unsigned int lStart = mSeek;
   while (mSeek < lLimit) {
     uint32_t lLength = 0;
     uint16_t lType = 0;
-    HRESULT hr = hRead(&lLength, 4);
-    if (hr == S_OK) hr = hRead(&lType, 2);
+    ULONG lGot = 0;
+    HRESULT hr = mStream->Read(&lLength, 4, &lGot);
+    mSeek += lGot;
+    if (FAILED(hr)) return hr;
+    // Outside every block the stream's end is where its blocks end: no block
+    // follows, as at the end of an enclosing block. A header cut short is not.
+    if (lGot == 0 && lTopLevel) break;
+    if (lGot < 4) return hReport(SER_E_UNEXPECTED_END, "SER_E_UNEXPECTED_END");
+    hr = hRead(&lType, 2);
     if (FAILED(hr)) return hr;
     const unsigned long long lEnd = static_cast<unsigned long long>(mSeek) + lLength;
     // A block reaching past its enclosing block (or past 2 GiB) is corrupt.

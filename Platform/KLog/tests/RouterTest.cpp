@@ -20,6 +20,7 @@
 #include "KResource/MessageFormatter.h"
 #include "KResource/MessageTemplate.h"
 #include "KResource/ResourceBundle.h"
+#include "KResource/tests/FailingAllocations.h"
 #include "TestSink.h"
 
 namespace {
@@ -256,3 +257,18 @@ TEST(Router, LogFileHoldsOneLinePerRecord) {
 }
 
 }  // namespace
+
+TEST(RouterCreation, ARouterIsFreedWhenItsCreationRunsOutOfMemory) {
+  for (bool lShared : {true, false}) {
+    SCOPED_TRACE(lShared ? "shared" : "own catalog");
+    int lRun = 0;
+    const int lFailures = FailingAllocations::FailEachAllocation([&] {
+      // A name of its own each time, so that no shared router is found again.
+      const std::string lComponent = "AllocationFailure" + std::to_string(++lRun);
+      KLog::RouterPtr lRouter = lShared ? KLog::CreateRouter(lComponent.c_str(), "Error", 0)
+                                        : KLog::CreateRouter(lComponent.c_str(), "Error", 0, nullptr);
+    });
+    EXPECT_GT(lFailures, 2);
+  }
+  EXPECT_TRUE(FailingAllocations::NoLeaks());
+}

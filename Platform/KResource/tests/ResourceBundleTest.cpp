@@ -4,6 +4,7 @@
 
 #include "KResource/MessageFormatter.h"
 #include "KResource/ResourceBundle.h"
+#include "KResource/tests/FailingAllocations.h"
 
 using KResource::ResourceBundle;
 
@@ -106,3 +107,13 @@ TEST(ResourceBundle, SameArgumentsFormatInTwoLanguages) {
 }
 
 }  // namespace
+
+TEST(ResourceBundle, CreateFreesTheBundleWhenFillingItRunsOutOfMemory) {
+  const int lFailures = FailingAllocations::FailEachAllocation([] {
+    KResource::ResourceBundle* lpBundle = KResource::ResourceBundle::Create(true);
+    lpBundle->Release();
+  });
+  // The bundle, its state and at least one message were each refused once.
+  EXPECT_GT(lFailures, 2);
+  EXPECT_TRUE(FailingAllocations::NoLeaks());
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "COM/AtlBase.h"
 #include "COM/OleAuto.h"
@@ -245,3 +246,85 @@ TEST(XMLDOMTest, VariantText) {
 }
 
 }  // namespace
+TEST(XMLDOMTest, ControlCharactersAreWrittenAsReferencesAndReadBack) {
+  // Every control character XML 1.0 cannot carry, in text and in an attribute.
+  std::wstring sControls;
+  for (wchar_t c = 1; c < 0x20; ++c)
+    if (c != L'\t' && c != L'\n' && c != L'\r') sControls += c;
+  const std::wstring sText = L"a" + sControls + L"\u00e9\U000F0001z";
+  CComPtr<IXMLDOMDocument2> doc = hNewDocument();
+  CComPtr<IXMLDOMElement> root = hChild(doc, doc, L"mi");
+  ASSERT_EQ(S_OK, root->setAttribute(L"n", CComVariant(L"x\x01y\x1f")));
+  CComPtr<IXMLDOMElement> a = hChild(doc, root, L"a");
+  ASSERT_EQ(S_OK, a->setAttribute(L"v", CComVariant(sText.c_str())));
+  ASSERT_EQ(S_OK, a->put_text(sText.c_str()));
+  CComPtr<IXMLDOMElement> b = hChild(doc, root, L"b");
+  ASSERT_EQ(S_OK, b->put_text(L"\x0b&\x0c<"));
+  const std::wstring sXml = hXml(doc);
+  EXPECT_EQ(std::wstring::npos, sXml.find(L'\x01'));
+  EXPECT_NE(std::wstring::npos, sXml.find(L"<mi n=\"x&#x1;y&#x1F;\">")) << sXml;
+  EXPECT_NE(std::wstring::npos, sXml.find(L"<b>&#xB;&amp;&#xC;&lt;</b>")) << sXml;
+  EXPECT_NE(std::wstring::npos, sXml.find(L"a&#x1;&#x2;&#x3;&#x4;&#x5;&#x6;&#x7;&#x8;&#xB;&#xC;&#xE;")) << sXml;
+
+  CComPtr<IXMLDOMDocument2> doc2 = hNewDocument();
+  VARIANT_BOOL bOk = VARIANT_FALSE;
+  ASSERT_EQ(S_OK, doc2->loadXML(sXml.c_str(), &bOk));
+  ASSERT_EQ(VARIANT_TRUE, bOk);
+  EXPECT_EQ(sXml, hXml(doc2));
+  CComPtr<IXMLDOMElement> root2;
+  ASSERT_EQ(S_OK, doc2->get_documentElement(&root2));
+  CComVariant n;
+  ASSERT_EQ(S_OK, root2->getAttribute(L"n", &n));
+  EXPECT_EQ(L"x\x01y\x1f", hText(n.bstrVal));
+  CComPtr<IXMLDOMNode> node;
+  ASSERT_EQ(S_OK, doc2->selectSingleNode(L"mi/a", &node));
+  CComQIPtr<IXMLDOMElement> a2(node);
+  CComVariant v;
+  ASSERT_EQ(S_OK, a2->getAttribute(L"v", &v));
+  EXPECT_EQ(sText, hText(v.bstrVal));
+  CComBSTR text;
+  ASSERT_EQ(S_OK, node->get_text(&text));
+  EXPECT_EQ(sText, hText(text));
+  node.Release();
+  ASSERT_EQ(S_OK, doc2->selectSingleNode(L"mi/b", &node));
+  text.Empty();
+  ASSERT_EQ(S_OK, node->get_text(&text));
+  EXPECT_EQ(L"\x0b&\x0c<", hText(text));
+}
+
+TEST(XMLDOMTest, ControlReferencesReadBackWhateverElseTheDocumentHolds) {
+  struct Case {
+    const char* mName;
+    std::wstring mXml;
+    std::wstring mText;  // text of the root element
+  };
+  // The private-use characters the reader borrows while parsing.
+  std::wstring sBlock;
+  for (wchar_t c = 0xF0000; c < 0xF0020; ++c) sBlock += c;
+  const std::vector<Case> cases = {
+      {"hex and decimal", L"<r>&#x1;&#2;&#x1f;&#31;</r>", L"\x01\x02\x1f\x1f"},
+      {"leading zeros", L"<r>&#x0001;&#0008;</r>", L"\x01\x08"},
+      {"other references stay", L"<r>&#x41;&#9;&amp;&#x1;</r>", L"A\t&\x01"},
+      {"borrowed range in use", L"<r>" + sBlock + L"&#x3;&#xF0023;</r>", sBlock + L"\x03\U000F0023"},
+      {"comment keeps its text", L"<r><!--&#x1;-->&#x1;</r>", L"\x01"},
+      {"CDATA keeps its text", L"<r><![CDATA[&#x1;]]>&#x1;</r>", L"&#x1;\x01"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IXMLDOMDocument2> doc = hNewDocument();
+    VARIANT_BOOL bOk = VARIANT_FALSE;
+    ASSERT_EQ(S_OK, doc->loadXML(c.mXml.c_str(), &bOk)) << c.mName;
+    ASSERT_EQ(VARIANT_TRUE, bOk) << c.mName;
+    CComPtr<IXMLDOMElement> root;
+    ASSERT_EQ(S_OK, doc->get_documentElement(&root)) << c.mName;
+    CComBSTR text;
+    ASSERT_EQ(S_OK, root->get_text(&text)) << c.mName;
+    EXPECT_EQ(c.mText, hText(text)) << c.mName;
+  }
+  // NUL and references that are no characters are refused as before.
+  for (const wchar_t* pBad : {L"<r>&#0;</r>", L"<r>&#x110000;</r>", L"<r>&#xD800;</r>"}) {
+    CComPtr<IXMLDOMDocument2> doc = hNewDocument();
+    VARIANT_BOOL bOk = VARIANT_TRUE;
+    doc->loadXML(pBad, &bOk);
+    EXPECT_EQ(VARIANT_FALSE, bOk) << hText(CComBSTR(pBad));
+  }
+}

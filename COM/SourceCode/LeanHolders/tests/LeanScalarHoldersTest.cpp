@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -13,6 +15,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
+#include "XMLDOM/XMLDOM.h"
 #include "XMLFixture.h"
 
 using Fakes::FakeContext;
@@ -191,12 +194,14 @@ TEST_F(ScalarHoldersXML, MissingAndMalformedAttributes) {
   EXPECT_EQ(lInteger.ReadXML(mContext, mNode, L"absent"), S_OK);
   EXPECT_EQ(lInteger.Get(), 5);
 
-  // A missing attribute keeps the text; a present empty one empties it.
-  LeanString lString(L"kept", nullptr);
+  // No text, a missing attribute as well as a present empty one, is the empty string.
+  LeanString lString(L"old", nullptr);
   EXPECT_EQ(lString.ReadXML(mContext, mNode, L"absent"), S_OK);
-  EXPECT_STREQ(lString.Get(), L"kept");
+  EXPECT_STREQ(lString.Get(), L"");
+  lString.Set(L"old");
   EXPECT_EQ(lString.ReadXML(mContext, mNode, L"absent", nullptr, 0), S_OK);
-  EXPECT_STREQ(lString.Get(), L"kept");
+  EXPECT_STREQ(lString.Get(), L"");
+  lString.Set(L"old");
   CComVariant lEmptyText(L"");
   ASSERT_EQ(mContext->SetAttribute(mNode, L"st", lEmptyText), S_OK);
   EXPECT_EQ(lString.ReadXML(mContext, mNode, L"st"), S_OK);
@@ -221,7 +226,88 @@ TEST_F(ScalarHoldersXML, MissingAndMalformedAttributes) {
   EXPECT_EQ(lDouble.Get(), 1.0);
 }
 
+// Text with control characters goes through a saved and reloaded document unchanged.
+TEST_F(ScalarHoldersXML, StringWithControlCharactersSurvivesTheSavedDocument) {
+  const wchar_t kText[] = L"bell\x07 form\x0c esc\x1b tab\t end\x01";
+  LeanString lWritten(kText, nullptr);
+  ASSERT_EQ(lWritten.WriteXML(mContext, mNode, L"st"), S_OK);
+  CComPtr<IDispatch> lDocument;
+  ASSERT_EQ(mContext->get_Document(&lDocument), S_OK);
+  CComQIPtr<MSXML20::IXMLDOMNode> lSaved(lDocument);
+  ASSERT_TRUE(lSaved);
+  CComBSTR lXml;
+  ASSERT_EQ(lSaved->get_xml(&lXml), S_OK);
+  EXPECT_NE(std::wstring(lXml).find(L"st=\"bell&#x7; form&#xC; esc&#x1B; tab&#9; end&#x1;\""), std::wstring::npos)
+      << std::wstring(lXml);
+
+  CComPtr<MSXML20::IXMLDOMDocument2> lReloaded;
+  ASSERT_EQ(XMLDOM::CreateDocument(&lReloaded), S_OK);
+  VARIANT_BOOL lLoaded = VARIANT_FALSE;
+  ASSERT_EQ(lReloaded->loadXML(lXml, &lLoaded), S_OK);
+  ASSERT_EQ(lLoaded, VARIANT_TRUE);
+  CComPtr<MSXML20::IXMLDOMElement> lRoot;
+  ASSERT_EQ(lReloaded->get_documentElement(&lRoot), S_OK);
+  LeanString lRead(static_cast<KBase::Buffer*>(nullptr));
+  ASSERT_EQ(lRead.ReadXML(mContext, lRoot, L"st"), S_OK);
+  EXPECT_STREQ(lRead.Get(), kText);
+}
+
 // --- accessors ----------------------------------------------------------------------
+
+// The state check may answer a success code other than S_OK; a getter that
+// passes its checks answers S_OK with the value.
+TEST(ScalarHolders, GettersAnswerSOkWhenTheStateCheckAnswersSFalse) {
+  FakeContext lContext(nullptr);
+  lContext.mChecksResult = S_FALSE;
+  const Fields lFields;
+  struct Getter {
+    const char* mName;
+    std::function<HRESULT(bool iChecked)> mGet;  // also checks the value handed out
+  };
+  const std::vector<Getter> lGetters = {
+      {"integer", [&](bool c) {
+         int v = 0;
+         HRESULT hr = c ? lFields.mInteger.get_Value(&lContext, &v) : lFields.mInteger.get_ValueNS(&lContext, &v);
+         EXPECT_EQ(v, 7);
+         return hr;
+       }},
+      {"double", [&](bool c) {
+         double v = 0;
+         HRESULT hr = c ? lFields.mDouble.get_Value(&lContext, &v) : lFields.mDouble.get_ValueNS(&lContext, &v);
+         EXPECT_EQ(v, 2.5);
+         return hr;
+       }},
+      {"boolean", [&](bool c) {
+         VARIANT_BOOL v = 0;
+         HRESULT hr = c ? lFields.mBoolean.get_Value(&lContext, &v) : lFields.mBoolean.get_ValueNS(&lContext, &v);
+         EXPECT_EQ(v, VARIANT_TRUE);
+         return hr;
+       }},
+      {"string", [&](bool c) {
+         CComBSTR v;
+         HRESULT hr = c ? lFields.mString.get_Value(&lContext, &v) : lFields.mString.get_ValueNS(&lContext, &v);
+         EXPECT_STREQ(static_cast<BSTR>(v), lFields.mString.Get());
+         return hr;
+       }},
+      {"id", [&](bool c) {
+         QRV_ID v = GUID_NULL;
+         HRESULT hr = c ? lFields.mId.get_Value(&lContext, &v) : lFields.mId.get_ValueNS(&lContext, &v);
+         EXPECT_EQ(v, MakeID(0x1234));
+         return hr;
+       }},
+      {"id text", [&](bool c) {
+         CComBSTR v;
+         HRESULT hr = c ? lFields.mId.get_Value(&lContext, &v) : lFields.mId.get_ValueNS(&lContext, &v);
+         EXPECT_STREQ(static_cast<BSTR>(v), KBase::Guid2String(MakeID(0x1234)).c_str());
+         return hr;
+       }},
+  };
+  for (const Getter& g : lGetters) {
+    for (bool lChecked : {true, false}) {
+      EXPECT_EQ(g.mGet(lChecked), S_OK) << g.mName << (lChecked ? "" : " NS");
+    }
+  }
+}
 
 TEST(ScalarHolders, CheckedSetterAsksForWriteAccessAndMarksDirty) {
   FakeContext lContext(nullptr);

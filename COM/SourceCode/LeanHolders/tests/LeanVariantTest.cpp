@@ -183,9 +183,13 @@ std::vector<Case> hCases() {
       {"error[]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_ERROR, {{2, 0}}); }},
       {"bool[]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_BOOL, {{3, 0}}); }},
       {"ui1[5..6]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_UI1, {{2, 5}}); }},
+      {"ui1[-2..0]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_UI1, {{3, -2}}); }},
+      {"ui1[] empty below zero", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_UI1, {{0, -3}}); }},
       {"ui1[][]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_UI1, {{2, 0}, {3, 1}}); }},
       {"variant[]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_VARIANT, {{3, 0}}); }},
       {"variant[][]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_VARIANT, {{2, 1}, {3, 0}}); }},
+      {"variant[-1..0][0..2]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_VARIANT, {{2, -1}, {3, 0}}); }},
+      {"variant[0..1][-4..-3]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_VARIANT, {{2, 0}, {2, -4}}); }},
       {"variant[][][]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_VARIANT, {{2, 0}, {1, 0}, {2, 3}}); }},
       {"i4[][]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_I4, {{2, 0}, {3, 0}}); }},
       {"r8[][]", [](VARIANT& v, CQRVGovernor*) { hSetArray(v, VT_R8, {{2, 4}, {2, 0}}); }},
@@ -341,6 +345,38 @@ TEST(LeanVariant, OneDimensionalI4AndR8ArraysKeepTheirLowerBoundAndStayInside) {
     EXPECT_EQ(7, lUpper);
     hReadBlock(lBytes, lOut.m, nullptr);
     EXPECT_TRUE(hSame(lIn.m, lOut.m));
+  }
+}
+
+TEST(LeanVariant, ArraysWhoseFormWouldStartNegativeUseTheDimensionList) {
+  struct Shape {
+    const char* mName;
+    VARTYPE mElement;
+    std::vector<SAFEARRAYBOUND> mBounds;
+    std::vector<int> mHead;  // the words after the tag, before the elements
+  };
+  const std::vector<Shape> lShapes = {
+      {"ui1[5..6] short form", VT_UI1, {{2, 5}}, {5, 6}},
+      {"ui1[0..-1] short form", VT_UI1, {{0, 0}}, {0, -1}},
+      {"ui1[-2..0]", VT_UI1, {{3, -2}}, {-1, -2, 0}},
+      {"ui1[-3..-4] empty", VT_UI1, {{0, -3}}, {-1, -3, -4}},
+      {"variant[1..2][0..1] grid form", VT_VARIANT, {{2, 1}, {2, 0}}, {1, 2, 0, 1}},
+      {"variant[-1..0][0..2]", VT_VARIANT, {{2, -1}, {3, 0}}, {-2, -1, 0, 0, 2}},
+      {"variant[0..1][-4..-3] grid form", VT_VARIANT, {{2, 0}, {2, -4}}, {0, 1, -4, -3}},
+  };
+  for (const Shape& rShape : lShapes) {
+    Value lIn, lOut;
+    hSetArray(lIn.m, rShape.mElement, rShape.mBounds);
+    const auto lBytes = hBlock(lIn.m);
+    KSerialization::ReadBlockStream s(lBytes.data(), lBytes.size());
+    unsigned short lTag = 0;
+    s >> lTag;
+    EXPECT_EQ(VT_ARRAY | rShape.mElement, lTag) << rShape.mName;
+    std::vector<int> lHead(rShape.mHead.size());
+    for (int& rWord : lHead) s >> rWord;
+    EXPECT_EQ(rShape.mHead, lHead) << rShape.mName;
+    hReadBlock(lBytes, lOut.m, nullptr);
+    EXPECT_TRUE(hSame(lIn.m, lOut.m)) << rShape.mName;
   }
 }
 

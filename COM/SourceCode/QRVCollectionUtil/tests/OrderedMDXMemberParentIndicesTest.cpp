@@ -90,8 +90,8 @@ TEST_F(CodeCollectionTest, IndexPositionsOutsideTheListAreReportedAndChangeNothi
   EXPECT_EQ(lpEmpty->Count(nullptr), E_POINTER);
 }
 
-// The public Item checks read access like the other collections' getters;
-// the internal twin does not.
+// Only the changing methods check rights; Item reads without a read check,
+// as the string list's does.
 TEST_F(CodeCollectionTest, IndicesPublicMethodsCheckRightsAndDeletionStopsCheckedMethods) {
   Indices* lpList = Filled(Make<Indices>(), {4});
   struct Case {
@@ -102,7 +102,7 @@ TEST_F(CodeCollectionTest, IndicesPublicMethodsCheckRightsAndDeletionStopsChecke
   int lValue = 0;
   int lCount = 0;
   const Case kCases[] = {
-      {"Item", [&] { return lpList->Item(1, &lValue); }, 4},
+      {"Item", [&] { return lpList->Item(1, &lValue); }, 0},
       {"Add", [&] { return lpList->Add(1); }, 8},
       {"Remove", [&] { return lpList->Remove(1); }, 8},
       {"Clear", [&] { return lpList->Clear(); }, 8},
@@ -120,7 +120,7 @@ TEST_F(CodeCollectionTest, IndicesPublicMethodsCheckRightsAndDeletionStopsChecke
     lValue = 77;
     EXPECT_EQ(lCase.mCall(), lCase.mRights != 0 ? E_ACCESSDENIED : S_OK);
     EXPECT_EQ(State()->mRightsAsked, lCase.mRights);
-    if (lCase.mRights == 4) EXPECT_EQ(lValue, 0);
+    if (lCase.mName == std::string("Item")) EXPECT_EQ(lValue, 4);
     State()->mAccessAnswer = S_OK;
     lpList->ClearNS();
     lpList->AddNS(4);

@@ -6,6 +6,7 @@
 #include "KGenerics/Tree.h"
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
+#include "LeanHolders/PopulationContext.h"
 #include "LeanHolders/ReferenceKey.h"
 #include "QRVCollectionUtil/tests/XMLDocumentFixture.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
@@ -431,6 +432,32 @@ TEST_F(TreeObjectReferenceTest, ManagedPopulateCopiesEveryField) {
   EXPECT_EQ(Of(lpTo), (Fields{ID(40), QrvTypeFilter, kWeak | 0x10, L"", 2}));
   lpTo->LeanReset();
   EXPECT_EQ(Of(lpTo), (Fields{GUID_NULL, 0, 0, L"", 0}));
+}
+
+TEST_F(TreeObjectReferenceTest, PopulateFromAnythingButAReferencePartAnswersNoInterface) {
+  const Fields kKept{ID(41), QrvTypeFilter, kWeak | 0x10, L"kept", 2};
+  struct Case {
+    const char* mName;
+    ICQRVGovernor* mpSource;
+  };
+  const Case kCases[] = {
+      {"no source", nullptr},
+      {"the owning object", static_cast<CQRVGovernor*>(Owner())},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    CQRVTreeObjectReference* lpTo = MakePart();
+    Set(lpTo, kKept);
+    PopulationContextFactory lFactory;
+    PopulationContext* lpContext = nullptr;
+    ASSERT_EQ(lFactory.Make(Owner(), static_cast<ICQRVObjectInfo*>(Owner()), 0, POPULATION_CONTEXT_SUBTREE,
+                            lpContext),
+              S_OK);
+    HRESULT lResult = S_OK;
+    lpTo->ManagedPopulateInner(lResult, *lpContext, lCase.mpSource);
+    EXPECT_EQ(lResult, E_NOINTERFACE);
+    EXPECT_EQ(Of(lpTo), kKept);
+  }
 }
 
 TEST_F(TreeObjectReferenceTest, AKeysReferenceAnswersBothFacesWithTheWholeKey) {

@@ -1,10 +1,18 @@
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "COM/Stream.h"
 
 #include "KCOMShared/SimplifyVariant.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
+#include "QRVSerialize/QRVBinaryStream.h"
 #include "QRVSerialize/QRVBlockArchive.h"
+#include "QRVSerialize/QRVTextStream.h"
 #include "TestItems.h"
 
 namespace objectutil_test {
@@ -600,10 +608,182 @@ TEST_F(ArchiveFormTest, RoundTripReplacesTheItemsAndTruncationAnswersAnError) {
   ASSERT_EQ(lpNormal->ReadDefnFromArchive(&lArchive), S_OK);
   EXPECT_EQ(Values(lpNormal), (std::vector<int>{1, 2, 3}));
 
+  // Nothing at all is an absent collection; any other cut is damage.
   for (size_t lLength = 0; lLength < lBytes.size(); ++lLength) {
     NamedItems* lpCut = Make<NamedItems>();
     const std::vector<uint8_t> lPart(lBytes.begin(), lBytes.begin() + static_cast<long>(lLength));
-    EXPECT_TRUE(FAILED(ReadArchive(lpCut, lPart))) << lLength;
+    if (lLength == 0) {
+      EXPECT_EQ(ReadArchive(lpCut, lPart), S_OK);
+      EXPECT_EQ(lpCut->mItems.Count(), 0);
+    } else {
+      EXPECT_TRUE(FAILED(ReadArchive(lpCut, lPart))) << lLength;
+    }
+  }
+}
+
+// The three archives an owner reads from, written and then read back.
+class ArchiveForm {
+ public:
+  virtual ~ArchiveForm() = default;
+  virtual CQRVWriteArchive& Writer() = 0;
+  virtual CQRVReadArchive& Reader() = 0;  // after the writing
+};
+
+IStream* hMemoryStream() {
+  IStream* lpStream = nullptr;
+  EXPECT_EQ(CreateStreamOnMemory(&lpStream), S_OK);
+  return lpStream;
+}
+
+std::vector<uint8_t> hStreamBytes(IStream* ipStream) {
+  STATSTG lStat;
+  ipStream->Stat(&lStat, STATFLAG_NONAME);
+  std::vector<uint8_t> lBytes(lStat.cbSize.QuadPart);
+  LARGE_INTEGER lZero;
+  lZero.QuadPart = 0;
+  ipStream->Seek(lZero, STREAM_SEEK_SET, nullptr);
+  ULONG lRead = 0;
+  if (!lBytes.empty()) ipStream->Read(lBytes.data(), static_cast<ULONG>(lBytes.size()), &lRead);
+  ipStream->Seek(lZero, STREAM_SEEK_SET, nullptr);
+  return lBytes;
+}
+
+class BinaryArchiveForm : public ArchiveForm {
+ public:
+  BinaryArchiveForm() : mpStream(hMemoryStream()) { mWriter.NewStream(mpStream); }
+  ~BinaryArchiveForm() override { mpStream->Release(); }
+  CQRVWriteArchive& Writer() override { return mWriter; }
+  CQRVReadArchive& Reader() override {
+    mWriter.NewStream(nullptr);
+    LARGE_INTEGER lZero;
+    lZero.QuadPart = 0;
+    mpStream->Seek(lZero, STREAM_SEEK_SET, nullptr);
+    mReader.NewStream(mpStream);
+    return mReader;
+  }
+
+ private:
+  IStream* mpStream;
+  CQRVWriteBinaryStream mWriter;
+  CQRVReadBinaryStream mReader;
+};
+
+class TextArchiveForm : public ArchiveForm {
+ public:
+  TextArchiveForm() : mpStream(hMemoryStream()) { mWriter.NewStream(mpStream); }
+  ~TextArchiveForm() override { mpStream->Release(); }
+  CQRVWriteArchive& Writer() override { return mWriter; }
+  CQRVReadArchive& Reader() override {
+    mWriter.NewStream(nullptr);
+    const std::vector<uint8_t> lBytes = hStreamBytes(mpStream);
+    mText.assign(lBytes.size() / sizeof(wchar_t), L'\0');
+    if (!mText.empty()) std::memcpy(mText.data(), lBytes.data(), mText.size() * sizeof(wchar_t));
+    mpReader = std::make_unique<CQRVReadTextStream>(mText.data(), static_cast<int>(mText.size()));
+    return *mpReader;
+  }
+
+ private:
+  IStream* mpStream;
+  CQRVWriteTextStream mWriter;
+  std::wstring mText;
+  std::unique_ptr<CQRVReadTextStream> mpReader;
+};
+
+class BlockArchiveForm : public ArchiveForm {
+ public:
+  BlockArchiveForm() {
+    EXPECT_EQ(KSerialization::CreateWriteBlockStream(&mWrite), S_OK);
+    mWriter.SetStream(mWrite);
+  }
+  CQRVWriteArchive& Writer() override { return mWriter; }
+  CQRVReadArchive& Reader() override {
+    EXPECT_EQ(mWrite->ToReadStream(&mRead), S_OK);
+    mReader.SetStream(mRead);
+    return mReader;
+  }
+
+ private:
+  CComPtr<ICQRVWriteBlockStream> mWrite;
+  CComPtr<ICQRVReadBlockStream> mRead;
+  CQRVWriteBlockArchive mWriter;
+  CQRVReadBlockArchive mReader;
+};
+
+// An owner's block that the collection reader must leave to its owner.
+constexpr short kOwnerBlock = 7;
+constexpr short kEnclosingBlock = 9;
+constexpr short kCollectionBlock = 44;
+
+void hWriteOwnerBlock(CQRVWriteArchive& irArchive) {
+  irArchive.WriteStartBlock(kOwnerBlock);
+  irArchive.WriteLong(42);
+  irArchive.WriteEndBlock();
+}
+
+// Reads the owner's block that follows the collection; 42 is its content.
+HRESULT hReadOwnerBlock(CQRVReadArchive& irArchive, int& orValue) {
+  short lFound = 0;
+  HRESULT hr = irArchive.ReadStartBlock(kOwnerBlock, &lFound);
+  if (hr == S_OK) hr = irArchive.ReadLong(orValue);
+  if (hr == S_OK) hr = irArchive.ReadEndBlock();
+  return hr;
+}
+
+TEST_F(ArchiveFormTest, AnAbsentCollectionOrItemBlockReadsQuietlyFromEveryArchive) {
+  struct Layout {
+    const char* mName;
+    std::function<void(CQRVWriteArchive&)> mWrite;
+    bool mEnclosed;             // the owner reads the collection inside its block 9
+    std::vector<int> mValues;   // the items read
+    bool mOwnerBlockFollows;    // block 7 is read after the collection
+  };
+  const Layout kLayouts[] = {
+      {"empty archive", [](CQRVWriteArchive&) {}, false, {}, false},
+      {"the owner's next block instead", [](CQRVWriteArchive& w) { hWriteOwnerBlock(w); }, false, {}, true},
+      {"end of the enclosing block",
+       [](CQRVWriteArchive& w) {
+         w.WriteStartBlock(kEnclosingBlock);
+         w.WriteEndBlock();
+       },
+       true, {}, false},
+      {"fewer items than counted",
+       [](CQRVWriteArchive& w) {
+         w.WriteStartBlock(kCollectionBlock);
+         w.WriteLong(3);
+         w.WriteStartBlock(kCollectionBlock);
+         w.WriteLong(5);
+         w.WriteString(L"only");
+         w.WriteEndBlock();
+         w.WriteEndBlock();
+         hWriteOwnerBlock(w);
+       },
+       false, {5}, true},
+  };
+  const std::pair<const char*, std::function<std::unique_ptr<ArchiveForm>()>> kForms[] = {
+      {"binary", [] { return std::make_unique<BinaryArchiveForm>(); }},
+      {"text", [] { return std::make_unique<TextArchiveForm>(); }},
+      {"block", [] { return std::make_unique<BlockArchiveForm>(); }},
+  };
+  for (const auto& [lpFormName, lMakeForm] : kForms) {
+    for (const Layout& rLayout : kLayouts) {
+      SCOPED_TRACE(std::string(lpFormName) + ": " + rLayout.mName);
+      std::unique_ptr<ArchiveForm> lpForm = lMakeForm();
+      rLayout.mWrite(lpForm->Writer());
+      CQRVReadArchive& rReader = lpForm->Reader();
+      LogSink lErrors("Error");
+      short lFound = 0;
+      if (rLayout.mEnclosed) ASSERT_EQ(rReader.ReadStartBlock(kEnclosingBlock, &lFound), S_OK);
+      NamedItems* lpItems = MakeFilled<NamedItems>({L"old"});
+      EXPECT_EQ(lpItems->ReadDefnFromArchive(&rReader), S_OK);
+      EXPECT_EQ(Values(lpItems), rLayout.mValues);
+      if (rLayout.mEnclosed) EXPECT_EQ(rReader.ReadEndBlock(), S_OK);
+      if (rLayout.mOwnerBlockFollows) {
+        int lValue = 0;
+        EXPECT_EQ(hReadOwnerBlock(rReader, lValue), S_OK);
+        EXPECT_EQ(lValue, 42);
+      }
+      EXPECT_TRUE(lErrors.mCodes.empty()) << std::hex << (lErrors.mCodes.empty() ? 0 : lErrors.mCodes[0]);
+    }
   }
 }
 
@@ -762,6 +942,36 @@ TEST_F(CollectionTest, PopulateReusesKeptItemsAndDropsSurplusOnes) {
     if (lTargetCount == 4) {
       EXPECT_TRUE(lBefore[3]->IsDeleted());
     }
+  }
+}
+
+TEST_F(CollectionTest, PopulateFromAnythingButSuchACollectionAnswersNoInterface) {
+  TestItem* lpItem = LeanCollectionNamed<TestItem>::AddAtBack(MakeFilled<NamedItems>({L"x"}));
+  struct Case {
+    const char* mName;
+    ICQRVGovernor* mpSource;
+  };
+  const Case kCases[] = {
+      {"no source", nullptr},
+      {"an item, not a collection", static_cast<CQRVCompositeObject*>(lpItem)},
+      {"the owning object", static_cast<CQRVGovernor*>(Owner())},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    NamedItems* lpTarget = MakeFilled<NamedItems>({L"a", L"b"});
+    PopulationContextFactory lFactory;
+    PopulationContext* lpContext = nullptr;
+    ASSERT_EQ(lFactory.Make(Owner(), static_cast<ICQRVObjectInfo*>(Owner()), 0, POPULATION_CONTEXT_SUBTREE,
+                            lpContext),
+              S_OK);
+    HRESULT lResult = S_OK;
+    lpTarget->ManagedPopulateInner(lResult, *lpContext, lCase.mpSource);
+    EXPECT_EQ(lResult, E_NOINTERFACE);
+    EXPECT_EQ(Values(lpTarget), (std::vector<int>{1, 2}));
+    // An earlier failure is kept.
+    lResult = E_OUTOFMEMORY;
+    lpTarget->ManagedPopulateInner(lResult, *lpContext, lCase.mpSource);
+    EXPECT_EQ(lResult, E_OUTOFMEMORY);
   }
 }
 

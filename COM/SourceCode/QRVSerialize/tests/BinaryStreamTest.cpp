@@ -149,6 +149,43 @@ TEST(BinaryStream, FindSkipsOtherBlocksInsideTheEnclosingBlockOnly) {
             SER_E_BLOCK_NOT_FOUND);
 }
 
+TEST(BinaryStream, OutsideEveryBlockTheStreamsEndMeansNoBlockFollows) {
+  const Bytes lBytes = hWrite([](CQRVWriteBinaryStream& w) {
+    for (short lType : {3, 7}) {
+      w.WriteStartBlock(lType);
+      w.WriteLong(lType);
+      w.WriteEndBlock();
+    }
+  });
+  EXPECT_EQ(hRead(lBytes,
+                  [](CQRVReadBinaryStream& r) {
+                    short lFound = 0;
+                    int lValue = 0;
+                    // Skips 3 and 7, meets the end, and goes back to where it began.
+                    EXPECT_EQ(r.FindStartBlock(5, &lFound), S_FALSE);
+                    EXPECT_EQ(lFound, 0);
+                    EXPECT_EQ(r.ReadStartBlock(7, &lFound), S_OK);
+                    EXPECT_EQ(r.ReadLong(lValue), S_OK);
+                    EXPECT_EQ(lValue, 7);
+                    EXPECT_EQ(r.ReadEndBlock(), S_OK);
+                    EXPECT_EQ(r.FindStartBlock(0, &lFound), S_FALSE);
+                    return r.ReadStartBlock(5, &lFound);
+                  }),
+            SER_E_BLOCK_NOT_FOUND);
+  // A header cut short at the end is damage, not the end of the blocks.
+  for (size_t lExtra : {1u, 4u, 5u}) {
+    Bytes lCut = lBytes;
+    lCut.insert(lCut.end(), lExtra, 0);
+    EXPECT_EQ(hRead(lCut,
+                    [](CQRVReadBinaryStream& r) {
+                      short lFound = 0;
+                      return r.FindStartBlock(5, &lFound);
+                    }),
+              SER_E_UNEXPECTED_END)
+        << lExtra;
+  }
+}
+
 TEST(BinaryStream, SeekingBackwardsMovesBackwards) {
   const Bytes lBytes = hWrite([](CQRVWriteBinaryStream& w) {
     w.WriteLong(11);
@@ -241,9 +278,10 @@ TEST(BinaryStream, EveryTruncationFailsWithUnexpectedEnd) {
     return hr;
   };
   ASSERT_EQ(hRead(lBytes, lReadAll), S_OK);
+  // Cut before the block, the stream simply holds no block.
   for (size_t lCut = 0; lCut < lBytes.size(); ++lCut) {
     const Bytes lShort(lBytes.begin(), lBytes.begin() + static_cast<long>(lCut));
-    EXPECT_EQ(hRead(lShort, lReadAll), SER_E_UNEXPECTED_END) << "cut at " << lCut;
+    EXPECT_EQ(hRead(lShort, lReadAll), lCut == 0 ? SER_E_BLOCK_NOT_FOUND : SER_E_UNEXPECTED_END) << "cut at " << lCut;
   }
 }
 
