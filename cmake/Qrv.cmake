@@ -111,7 +111,8 @@ endfunction()
 # is marked QRV_EXPORT (entry points, ids, key names).
 #   qrv_deliverable(<target> ARCHIVES ... [SOURCES ...] [LIBS ...])
 #   [EXPORT_CXX pattern ...]: C++ names the library exports besides those of
-#   cmake/deliverable.map (demangled patterns, for example "QRVComError::*").
+#   cmake/deliverable.map (demangled glob patterns without spaces, for example
+#   "QRVComError::*"; "*for QRVComError::*" reaches their vtables and typeinfo).
 function(qrv_deliverable name)
   cmake_parse_arguments(A "" "" "ARCHIVES;SOURCES;LIBS;EXPORT_CXX" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
@@ -127,7 +128,7 @@ function(qrv_deliverable name)
     file(READ ${map} text)
     set(cxx "    extern \"C++\" {\n")
     foreach(pattern ${A_EXPORT_CXX})
-      string(APPEND cxx "      \"${pattern}\";\n")
+      string(APPEND cxx "      ${pattern};\n")
     endforeach()
     string(APPEND cxx "    };\n  local:")
     string(REPLACE "  local:" "${cxx}" text "${text}")
