@@ -8,6 +8,7 @@
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "COM/AtlStaticFactory.h"
+#include "COM/GuidHash.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
