@@ -13,7 +13,8 @@
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "XMLDOM/XMLDOM.h"
 
 using namespace MSXML20;

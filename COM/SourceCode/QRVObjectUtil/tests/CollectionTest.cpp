@@ -4,6 +4,7 @@
 #include "KCOMShared/SimplifyVariant.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "TestItems.h"
 
