@@ -2,6 +2,7 @@
 // that each class's interface map can name them now. Empty where the family does
 // not serve their operations yet; numbered versions derive from one another, so
 // that one implementation of the newest answers for every older one.
+// ICQRVPropertyGroup is declared beside its users, in QRVProperty/PropertyGroupValue.h.
 #pragma once
 
 #include "COM/ComBase.h"
