@@ -15,7 +15,7 @@
 #include "ZKTPerformanceMonitor/Initializer.h"
 #include "COM/ComServer.h"
 #include "QRVIncludes/ICQRVCollection.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 namespace {
 

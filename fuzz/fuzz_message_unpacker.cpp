@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "ZKTMessage/Message.h"
 #include "ZKTMessage/ZKTMessageUnpacker.h"
 

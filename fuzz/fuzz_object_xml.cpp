@@ -11,6 +11,7 @@
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectEmbedded.h"

@@ -17,8 +17,11 @@
 #include "LeanHolders/LeanPromptSite.h"
 #include "LeanHolders/LeanReferenceHolders.h"
 #include "LeanHolders/LeanTypedReferenceHolders.h"
+#include "QRVIncludes/FilterInterfaces.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
+#include "QRVIncludes/ids/FilterIds.h"
 #include "QRVPrompt/PromptInstances.h"
 #include "XMLDOM/XMLDOM.h"
 

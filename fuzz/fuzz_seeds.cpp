@@ -19,7 +19,7 @@
 #include "QRVComments/QRVComments.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVMessage.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVObject/ComSubjectObject.h"
 #include "QRVObjectReference/QRVTreeObjectReference.h"

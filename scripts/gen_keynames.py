@@ -73,8 +73,16 @@ def wide_literal(text):
 
 
 def write(path, text):
+    """Writes the file unless it already holds the text: an untouched header keeps its
+    time, so that a change to one list rebuilds only the users of that list's header."""
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
+    with open(path, "w", encoding="utf-8", newline="") as f:
         f.write(text)
 
 

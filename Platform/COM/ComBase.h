@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
-#include <functional>
 
 #define QRV_EXPORT __attribute__((visibility("default")))
 #define QRV_HIDDEN __attribute__((visibility("hidden")))
@@ -78,16 +76,7 @@ inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 #define IID_NULL GUID_NULL
 #define CLSID_NULL GUID_NULL
 
-namespace std {
-template <>
-struct hash<GUID> {
-  size_t operator()(const GUID& g) const noexcept {
-    uint64_t p[2];
-    std::memcpy(p, &g, sizeof(p));
-    return static_cast<size_t>(p[0] * 0x9E3779B97F4A7C15ull ^ p[1]);
-  }
-};
-}  // namespace std
+// Hashed containers keyed by GUID: COM/GuidHash.h.
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)

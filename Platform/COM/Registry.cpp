@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "COM/DllEntry.h"
+#include "COM/GuidHash.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "COM/Unknwn.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class IQRVUserRuntime;
 namespace KSerialization {

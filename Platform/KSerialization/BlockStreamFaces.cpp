@@ -4,7 +4,7 @@
 #include <new>
 
 #include "COM/OleAuto.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace KSerialization {
 

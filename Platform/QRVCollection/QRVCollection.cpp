@@ -6,7 +6,8 @@
 #include "COM/AtlCom.h"
 #include "COM/AtlStaticFactory.h"
 #include "QRVIncludes/ICQRVCollection.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 // The module record of this library (object counts of its components).
 CComModule _Module;

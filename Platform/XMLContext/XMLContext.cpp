@@ -8,11 +8,13 @@
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "COM/AtlStaticFactory.h"
+#include "COM/GuidHash.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "KBase/Conversions.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "XMLDOM/XMLDOM.h"
 
 using namespace MSXML20;

@@ -16,7 +16,7 @@
 
 #include "COM/ComTypes.h"
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace MSXML20 {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "KSerialization/BlockStreamFaces.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 // This library's module object: the messages it creates lock it while they
 // live.

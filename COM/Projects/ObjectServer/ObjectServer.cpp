@@ -9,7 +9,7 @@
 #include "KResource/MessageTemplate.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/QRVErrors.h"
 
 BEGIN_OBJECT_MAP(ObjectMap)

@@ -1,7 +1,7 @@
 // Entry points of libdocexec as an in-process component server.
 #include "QRVDocumentServer/QRVDocumentServerModule.h"
 #include "QRVIncludes/ComServerEntry.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 CComModule _Module;
 

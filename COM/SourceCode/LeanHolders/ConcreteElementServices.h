@@ -8,7 +8,7 @@
 #include "COM/Unknwn.h"
 #include "KBase/String.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class CQRVObjectInfo;
 class ICQRVAttributeForms;

@@ -13,8 +13,7 @@
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "KBase/String.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace KSerialization {
 class WriteBlockStream;

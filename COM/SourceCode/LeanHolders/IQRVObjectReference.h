@@ -6,7 +6,7 @@
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "LeanHolders/ObjectModel.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 // Subtypes are defined with the object model; only the name is needed here.
 enum EnumQRVSubTypes : int;

@@ -5,7 +5,7 @@
 
 #include "KHolder/Context.h"
 #include "QRVComError/QRVComError.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "LeanHolders/HolderErrors.h"
 #include "QRVObject/QRVSecondClassObject.h"
 

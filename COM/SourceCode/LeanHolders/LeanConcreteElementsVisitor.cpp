@@ -8,6 +8,7 @@
 #include "LeanHolders/HolderErrors.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 namespace {
 

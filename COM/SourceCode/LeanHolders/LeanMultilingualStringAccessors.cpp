@@ -21,7 +21,8 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ObjectNames.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/XML_Constants.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSerialize/StreamSize.h"
 #include "QRVSource/ObjectServer.h"

@@ -3,6 +3,7 @@
 #include "KBase/Conversions.h"
 #include "KHolder/Context.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/KnownObjectIds.h"
 #include "QRVObject/QRVGovernor.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"

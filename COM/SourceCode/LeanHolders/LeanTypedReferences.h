@@ -12,7 +12,12 @@
 #include "KGenerics/SemanticTag.h"
 #include "KGenerics/VisitCode.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/AttributeIds.h"
+#include "QRVIncludes/ids/CatalogIds.h"
+#include "QRVIncludes/ids/DimensionIds.h"
+#include "QRVIncludes/ids/FilterIds.h"
+#include "QRVIncludes/ids/PromptIds.h"
+#include "QRVIncludes/ids/TableIds.h"
 
 namespace KBase {
 class Buffer;

@@ -18,7 +18,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/IQRVBigDecimal.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
 

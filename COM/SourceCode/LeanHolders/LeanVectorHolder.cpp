@@ -18,7 +18,8 @@
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
 

@@ -12,7 +12,7 @@
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/ObjectModelTypes.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectModelForward.h"
 
 class CQRVPromptInstance;

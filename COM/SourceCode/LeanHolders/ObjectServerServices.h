@@ -10,7 +10,6 @@
 #include "LeanHolders/ObjectModel.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
 #include "QRVContentServer/ContentServer.h"
-#include "QRVIncludes/QRVIds.h"
 #include "QRVSource/ObjectServer.h"
 
 class CQRVUserRuntime;

@@ -9,7 +9,7 @@
 #include "KSerialization/BlockStream.h"
 #include "KCOMShared/JSON.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/QRVGovernor.h"
 #include "QRVSerialize/StreamSize.h"
 

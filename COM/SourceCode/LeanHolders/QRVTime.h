@@ -7,7 +7,7 @@
 #include "COM/ComTypes.h"
 #include "COM/Unknwn.h"
 #include "KBase/String.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace KSerialization {
 class WriteBlockStream;

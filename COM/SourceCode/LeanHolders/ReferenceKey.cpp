@@ -7,6 +7,7 @@
 #include "KHolder/Context.h"
 #include "LeanHolders/IQRVObjectReference.h"
 #include "QRVIncludes/ICQRVVisitReference.h"
+#include "QRVIncludes/ids/KnownObjectIds.h"
 
 namespace KCOMShared {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LeanHolders/ObjectModel.h"
+#include "QRVIncludes/ids/KnownObjectIds.h"
 
 namespace KHolder {
 class Context;

@@ -2,7 +2,8 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/CatalogInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVDbTable : public CQRVObjectInfo,

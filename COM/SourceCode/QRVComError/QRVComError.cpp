@@ -16,7 +16,7 @@
 #include "KResource/ResourceBundle.h"
 #include "QRVIncludes/ICQRVMessage.h"
 #include "QRVIncludes/ICQRVProcessContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "ZKTMessage/ZKTMessagePacker.h"
 #include "ZKTMessage/ZKTMessageUnpacker.h"
 

@@ -2,7 +2,8 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/DocumentDefinitionInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "RefTracing/RefTracing.h"
 
@@ -25,6 +26,7 @@ class CQRVDocumentDefinition : public CQRVObjectInfo,
   explicit CQRVDocumentDefinition(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeDocumentDefinition, ipBase) {}
 
   const IID& HolderContextGetIID() override { return IID_ICQRVDocumentDefinition; }
+  HRESULT CompleteReadDefinition() override { return EnsureDocumentWithDocumentView(true); }
 
   // A document always has a document view: a document without one gets the
   // default view (1024 by 768, density 0, orientation 2), with its default

@@ -2,7 +2,9 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/FolderInterfaces.h"
+#include "QRVIncludes/ShortcutInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVExternalShortcut : public CQRVObjectInfo,

@@ -2,7 +2,8 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/FolderInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVExternalShortcutTarget : public CQRVObjectInfo,

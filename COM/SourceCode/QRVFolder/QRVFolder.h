@@ -3,7 +3,8 @@
 #pragma once
 
 #include "QRVIncludes/FolderInterfaceStubs.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/FolderInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVFolder : public CQRVObjectInfo,

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "LeanHolders/FormatServices.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/GraphStyleInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVFormat : public CQRVObjectInfo,

@@ -6,7 +6,7 @@
 
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ICQRVVisitReference.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class ICQRVExtendedReference : public ICQRVObjectReference {};
 QRV_DECLARE_IID(ICQRVExtendedReference, IID_ICQRVExtendedReference);

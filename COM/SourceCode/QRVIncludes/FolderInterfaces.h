@@ -6,7 +6,7 @@
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/FolderIds.h"
 
 class ICQRVCollection;
 class ICQRVObjectContext;
@@ -144,3 +144,40 @@ class ICQRVEmbeddedFolder : public ICQRVFolder {
   virtual HRESULT RemoveUnusedNSEx(EnumQRVEmbeddedFolderOption iRemoveDMOption) = 0;
 };
 QRV_DECLARE_IID(ICQRVEmbeddedFolder, IID_ICQRVEmbeddedFolder);
+
+// The interfaces of the family's other classes.
+
+class IQRVBlob : public IDispatch {};
+QRV_DECLARE_IID(IQRVBlob, IID_IQRVBlob);
+
+class IQRVExternalShortcut : public IDispatch {};
+QRV_DECLARE_IID(IQRVExternalShortcut, IID_IQRVExternalShortcut);
+
+class IQRVExternalShortcutTarget : public IDispatch {};
+QRV_DECLARE_IID(IQRVExternalShortcutTarget, IID_IQRVExternalShortcutTarget);
+
+class IQRVFlag : public IDispatch {};
+QRV_DECLARE_IID(IQRVFlag, IID_IQRVFlag);
+
+class IQRVSearch : public IDispatch {};
+QRV_DECLARE_IID(IQRVSearch, IID_IQRVSearch);
+class IQRVSearch2 : public IQRVSearch {};
+QRV_DECLARE_IID(IQRVSearch2, IID_IQRVSearch2);
+class IQRVSearch3 : public IQRVSearch2 {};
+QRV_DECLARE_IID(IQRVSearch3, IID_IQRVSearch3);
+class IQRVSearch4 : public IQRVSearch3 {};
+QRV_DECLARE_IID(IQRVSearch4, IID_IQRVSearch4);
+class IQRVSearch5 : public IQRVSearch4 {};
+QRV_DECLARE_IID(IQRVSearch5, IID_IQRVSearch5);
+
+class ICQRVBlob : public IUnknown {};
+QRV_DECLARE_IID(ICQRVBlob, IID_ICQRVBlob);
+
+class ICQRVExternalShortcutTarget : public IUnknown {};
+QRV_DECLARE_IID(ICQRVExternalShortcutTarget, IID_ICQRVExternalShortcutTarget);
+
+class ICQRVFlag : public IUnknown {};
+QRV_DECLARE_IID(ICQRVFlag, IID_ICQRVFlag);
+
+class ICQRVSearch : public IUnknown {};
+QRV_DECLARE_IID(ICQRVSearch, IID_ICQRVSearch);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class ICQRVObjectInfo;
 

@@ -5,7 +5,7 @@
 #include "COM/Unknwn.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace KDataType {
 class Binary;

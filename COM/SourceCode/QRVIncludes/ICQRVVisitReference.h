@@ -4,7 +4,7 @@
 
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 enum EnumQRVSubTypes : int;
 enum EnumQRVReconciliationOptions : int;

@@ -4,7 +4,7 @@
 
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class IQRVBigDecimal : public IDispatch {
  public:

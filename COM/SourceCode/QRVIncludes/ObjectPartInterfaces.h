@@ -6,7 +6,7 @@
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVIncludes/FolderInterfaces.h"
 
 class ICQRVObjectInfo;

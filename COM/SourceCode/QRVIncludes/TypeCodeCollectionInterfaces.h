@@ -5,7 +5,7 @@
 
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 // The client applications and tools that act on the repository: 1 to 39; the
 // collections attach no meaning to the numbers.

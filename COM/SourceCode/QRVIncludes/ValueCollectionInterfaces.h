@@ -5,7 +5,7 @@
 
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class IQRVStrings : public IDispatch {
  public:

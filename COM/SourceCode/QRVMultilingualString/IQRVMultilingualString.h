@@ -4,7 +4,7 @@
 
 #include "COM/ComTypes.h"
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class ICQRVObjectInfo;
 class IQRVObjectInfo;

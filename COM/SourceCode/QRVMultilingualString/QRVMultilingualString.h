@@ -5,6 +5,7 @@
 
 #include "COM/Atl.h"
 #include "LeanHolders/ObjectModel.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVMultilingualString/IQRVMultilingualString.h"
 
 class LeanMultilingualString;

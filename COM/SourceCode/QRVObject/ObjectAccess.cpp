@@ -1,7 +1,7 @@
 // The access checks and required versions of a first-class object, offered
 // on its public and internal faces; the state object does the work.
 #include "COM/OleAuto.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"

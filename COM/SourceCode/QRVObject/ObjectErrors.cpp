@@ -1,7 +1,7 @@
 #include "QRVObject/ObjectErrors.h"
 
 #include "ObjectServer/ObjectServerModule.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 namespace QRVObjectErrors {
 

@@ -15,7 +15,6 @@
 #include "QRVObject/QRVEmbeddedFolderShared.h"
 #include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
-#include "QRVTemplate/QRVTemplate.h"
 
 using namespace QRVEmbeddedFolderShared;
 
@@ -29,11 +28,6 @@ constexpr int kSourceSetInitial = 0x10000000;
 constexpr int kWriteRight = 8;
 
 typedef std::map<GUID, size_t> PositionMap;
-
-void hSetPopulating(CQRVObjectInfo* ipObject, bool iOn) {
-  if (ipObject->getType() != QrvTypeTemplate) return;
-  if (auto* lpTemplate = dynamic_cast<CQRVTemplate*>(ipObject)) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = iOn;
-}
 
 // Position of each id, the last member winning; the positions of members
 // that share an id with a later one are collected, last first.
@@ -425,7 +419,7 @@ HRESULT CQRVEmbeddedFolder::hPopulateMember(PopulationContext* ipContext, ICQRVO
   const int lFlags = ipContext->GetCopyFlags();
   HRESULT hr = ipContext->StartEmbeddedCopy(ipCopy);
   if (FAILED(hr)) return hr;
-  hSetPopulating(ipCopy, true);
+  ipCopy->SetPopulating(true);
   // A consolidation element copied anew takes its translations over to the
   // container's primary locale.
   const bool lMigrate =
@@ -439,7 +433,7 @@ HRESULT CQRVEmbeddedFolder::hPopulateMember(PopulationContext* ipContext, ICQRVO
     hr = ipCopy->put_Name(iName);
     if (FAILED(hr)) return hr;
   }
-  hSetPopulating(ipCopy, false);
+  ipCopy->SetPopulating(false);
   return GetGovernor()->MakeDirty(kCopiedMemberDirty);
 }
 

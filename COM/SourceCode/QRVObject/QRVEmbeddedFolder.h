@@ -12,6 +12,7 @@
 #include "COM/AtlCom.h"
 #include "QRVIncludes/FolderInterfaces.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVSecondClassObject.h"
 

@@ -9,6 +9,7 @@
 #include "QRVIncludes/ICQRVCollection.h"
 #include "KBase/Conversions.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ObjectModelForward.h"
 #include "QRVObject/QRVEmbeddedFolder.h"

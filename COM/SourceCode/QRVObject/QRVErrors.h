@@ -9,7 +9,9 @@
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "LeanHolders/ReferenceKey.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 
 class ICQRVReadBlockStream;
 class ICQRVWriteBlockStream;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "COM/Unknwn.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectModelForward.h"
 
 class CQRVSecondClassObject;

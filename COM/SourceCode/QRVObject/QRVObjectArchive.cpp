@@ -12,7 +12,6 @@
 #include "QRVComments/QRVComments.h"
 #include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVContentServer/ContentServer.h"
-#include "QRVDocumentDefinition/QRVDocumentDefinition.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ObjectServerSmartLock.h"
 #include "QRVObject/ProcessFlags.h"
@@ -29,7 +28,6 @@
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSource/ObjectServer.h"
-#include "QRVTemplate/QRVTemplate.h"
 #include "QRVUser/ObjectSecurity.h"
 #include "KCOMShared/ObjectTypes.h"
 
@@ -361,10 +359,8 @@ HRESULT hCopyAssignedPropertiesFrom(const CQRVPropertyGroupValue* ipSets, CQRVFo
 // Object level
 
 HRESULT hStreamAfterRead(CQRVObjectInfo* ipObject) {
-  if (ipObject->getType() != QrvTypeDocumentDefinition || (ipObject->GetState() & QrvStateDefnLoaded) == 0) return S_OK;
-  auto* lpDocument = dynamic_cast<CQRVDocumentDefinition*>(ipObject);
-  if (lpDocument == nullptr) return S_OK;
-  const HRESULT hr = lpDocument->EnsureDocumentWithDocumentView(true);
+  if ((ipObject->GetState() & QrvStateDefnLoaded) == 0) return S_OK;
+  const HRESULT hr = ipObject->CompleteReadDefinition();
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -375,11 +371,10 @@ HRESULT CQRVObjectInfo::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags, 
 
 HRESULT CQRVObjectInfo::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
   if (ipArchive == nullptr) return E_INVALIDARG;
-  auto* lpTemplate = mObjType == QrvTypeTemplate ? dynamic_cast<CQRVTemplate*>(this) : nullptr;
-  if (lpTemplate != nullptr) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = true;
+  SetPopulating(true);
   HRESULT hr = mInfo->ReadFromArchive(ipArchive, iFlags);
   if (FAILED(hr)) return hr;
-  if (lpTemplate != nullptr) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = false;
+  SetPopulating(false);
   hr = hStreamAfterRead(this);
   return FAILED(hr) ? hr : S_OK;
 }

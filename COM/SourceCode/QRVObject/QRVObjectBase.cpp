@@ -2,8 +2,11 @@
 
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVComError/QRVComError.h"
+#include "QRVIncludes/FolderInterfaces.h"
 #include "QRVIncludes/ICQRVObjectInfo.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/UserInterfaces.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectModelForward.h"
 
 namespace {

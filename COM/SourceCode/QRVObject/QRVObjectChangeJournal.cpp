@@ -2,7 +2,6 @@
 #include "QRVIncludes/ChangeJournalInterfaces.h"
 #include "QRVIncludes/ICQRVObjectCollection.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSource/ObjectServer.h"
 

@@ -9,7 +9,8 @@
 #include "QRVObject/QRVObjectEmbedded.h"
 
 #include "QRVIncludes/ObjectPartInterfaces.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/FolderInterfaces.h"
+#include "QRVIncludes/UserInterfaces.h"
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVObjectInfo.h"
 

@@ -5,7 +5,6 @@
 
 #include "COM/AtlBase.h"
 #include "QRVIncludes/ExtendedReferenceInterfaces.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVMultilingualString/IQRVMultilingualString.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVObjectBase.h"

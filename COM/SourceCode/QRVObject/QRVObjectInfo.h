@@ -17,6 +17,7 @@
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
 #include "QRVIncludes/ObjectModelTypes.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVGovernor.h"
 
 class CQRVObjectBase;
@@ -148,6 +149,12 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   virtual int GetExtendedTypeFromDefn() { return 0; }
   virtual HRESULT LockInstances();
   virtual HRESULT UnlockInstances();
+  // Marks the object while it is populated or read, so that work its
+  // definition would do on a change waits for the copy to end (templates).
+  virtual void SetPopulating(bool /*iOn*/) {}
+  // Completes an object whose definition was read from a stream or an archive
+  // (a document gets its default view); S_OK or the first failure.
+  virtual HRESULT CompleteReadDefinition() { return S_OK; }
 
   // ---- access to the halves
   CQRVObjectBase* GetObjectBase() const noexcept { return mInfo; }

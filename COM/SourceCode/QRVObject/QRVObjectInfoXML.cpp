@@ -26,6 +26,7 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
 #include "QRVIncludes/XML_Constants.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVMultilingualString/IQRVMultilingualString.h"
 #include "QRVObject/ObjectErrors.h"

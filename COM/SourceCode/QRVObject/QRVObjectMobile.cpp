@@ -12,7 +12,7 @@
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ICQRVBlockStream.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVCOMException.h"
 #include "QRVObject/QRVEmbeddedFolder.h"

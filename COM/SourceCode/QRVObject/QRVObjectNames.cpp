@@ -4,7 +4,7 @@
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
 #include "LeanHolders/LeanMultilingualString.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/ShortcutInterfaces.h"
 #include "QRVMultilingualString/QRVMultilingualString.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"

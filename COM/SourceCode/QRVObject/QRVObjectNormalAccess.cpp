@@ -7,7 +7,7 @@
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ProcessFlags.h"
 #include "QRVObject/QRVEmbeddedFolder.h"

@@ -14,7 +14,6 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVProperty/PropertyGroupValue.h"
 #include "QRVSource/ObjectServer.h"
-#include "QRVTemplate/QRVTemplate.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ constexpr int kControlRight = 32;
 constexpr int kWriteRight = 8;
 
 bool IsIdentical(int iFlags) { return (iFlags & QrvSourceCopyIdentical) != 0; }
-
-// Marks a template while it is populated; other types carry no such mark.
-void SetPopulating(CQRVObjectInfo* ipObject, bool iOn) {
-  if (ipObject->getType() != QrvTypeTemplate) return;
-  if (auto* lpTemplate = dynamic_cast<CQRVTemplate*>(ipObject)) lpTemplate->mIsInPopulationOrSetPromptLayoutProcess = iOn;
-}
 
 }  // namespace
 
@@ -126,7 +119,7 @@ HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRV
                                    static_cast<int>(lSourceType));
   }
 
-  SetPopulating(this, true);
+  SetPopulating(true);
   int lSourceState = 0;
   hr = ipSource->get_State(&lSourceState);
   if (FAILED(hr)) return hr;
@@ -156,7 +149,7 @@ HRESULT CQRVObjectInfo::PopulateC(ICQRVObjectInfo* ipSource, int iFlags, EnumQRV
       mState |= QrvStatePreserve;
     }
   }
-  SetPopulating(this, false);
+  SetPopulating(false);
   return S_OK;
 }
 

@@ -2,7 +2,7 @@
 // of prompt answers into the definition, and the object's share of prompt
 // resolution.
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVPrompt/PromptInstances.h"

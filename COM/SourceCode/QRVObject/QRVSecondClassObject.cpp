@@ -2,6 +2,7 @@
 
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVComError/QRVComError.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 HRESULT CQRVGovernor::WriteToVisitor(ICQRVGenericsVisitor*) { return E_NOTIMPL; }
 HRESULT CQRVGovernor::IterateReferences(ICQRVVisitReference*, EnumQRVReferenceQualities) { return E_NOTIMPL; }

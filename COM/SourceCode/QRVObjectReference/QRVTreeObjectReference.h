@@ -11,6 +11,7 @@
 #include "LeanHolders/LeanReferenceHolders.h"
 #include "LeanHolders/LeanScalarHolders.h"
 #include "QRVIncludes/ICQRVVisitReference.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVCompositeObject.h"
 
 class CQRVUserRuntime;

@@ -17,6 +17,7 @@
 #include "KGenerics/VisitCode.h"
 #include "LeanHolders/LeanCollection.h"
 #include "LeanHolders/LeanUniversalVisitor.h"
+#include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVCompositeObject.h"
 #include "QRVObjectUtil/CollectionSupport.h"
 

@@ -9,7 +9,7 @@
 #include "KBase/Allocator.h"
 #include "KBase/String.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVSecondClassObject.h"
 
 namespace KCOMShared {

@@ -6,7 +6,8 @@
 
 #include "KBase/String.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
+#include "QRVIncludes/ids/PropertyIds.h"
 #include "QRVObject/QRVSecondClassObject.h"
 #include "QRVProperty/PropertiesCollection.h"
 

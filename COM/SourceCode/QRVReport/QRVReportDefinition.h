@@ -2,7 +2,7 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/ReportInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVReportDefinition : public CQRVObjectInfo,

@@ -5,7 +5,8 @@
 #include "COM/OleAuto.h"
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVComError/QRVComError.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVSerialize/QRVArchive.h"
 
 namespace QRVSerialize {

@@ -7,7 +7,7 @@
 #include "COM/OleAuto.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "LeanHolders/LeanReferenceHolders.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/ShortcutInterfaces.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVObjectBase.h"
 #include "QRVObject/QRVObjectInfo.h"

@@ -2,6 +2,8 @@
 
 #include "KBase/Message.h"
 #include "QRVContentServer/ContentServer.h"
+#include "QRVIncludes/ChangeJournalInterfaces.h"
+#include "QRVIncludes/FolderInterfaces.h"
 
 void ThrowObjectServerDisconnected() {
   throw KBase::ExceptionImpl<ObjectServerDisconnectedException>(

@@ -7,7 +7,7 @@
 #include "COM/OleAuto.h"
 #include "KCOMShared/Locales.h"
 #include "QRVIncludes/ObjectModelTypes.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class CQRVContentServer;
 class ICQRVChangeJournalList;

@@ -2,7 +2,7 @@
 // the shell that serves its object type and answers its interfaces.
 #pragma once
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/TemplateInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
 class CQRVTemplate : public CQRVObjectInfo,
@@ -27,6 +27,7 @@ class CQRVTemplate : public CQRVObjectInfo,
   explicit CQRVTemplate(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeTemplate, ipBase) {}
 
   const IID& HolderContextGetIID() override { return IID_ICQRVTemplate; }
+  void SetPopulating(bool iOn) override { mIsInPopulationOrSetPromptLayoutProcess = iOn; }
 
   // Set while the template is being populated, so that work its definition
   // would do on a change waits for the copy to end.

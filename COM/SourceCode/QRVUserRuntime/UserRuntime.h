@@ -7,7 +7,7 @@
 
 #include "COM/AtlCom.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class ICQRVObjectInfo;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "COM/OleAuto.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "COM/AtlCom.h"
 #include "COM/Registry.h"
 #include "QRVIncludes/ICQRVCollection.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace {
 

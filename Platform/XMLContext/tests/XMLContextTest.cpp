@@ -6,7 +6,8 @@
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "XMLDOM/XMLDOM.h"
 
 using namespace MSXML20;

@@ -6,7 +6,7 @@
 #include "COM/AtlBase.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "XMLDOM/XMLDOM.h"
 
 using namespace MSXML20;

@@ -10,7 +10,7 @@
 #include "KLog/LogRouter.h"
 #include "KResource/ResourceBundle.h"
 #include "QRVIncludes/ICQRVMessage.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "ZKTMessage/EntryFormat.h"
 #include "ZKTMessage/Message.h"
 #include "ZKTMessage/ZKTMessagePacker.h"

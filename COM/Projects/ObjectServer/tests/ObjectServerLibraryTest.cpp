@@ -4,7 +4,8 @@
 
 #include "COM/Atl.h"
 #include "COM/ComServer.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/tests/Fakes.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLFixture.h"
 

@@ -9,6 +9,7 @@
 #include "KBase/Conversions.h"
 #include "LeanHolders/LeanConcreteElementsVisitor.h"
 #include "LeanHolders/tests/Fakes.h"
+#include "QRVIncludes/AttributeInterfaces.h"
 #include "QRVIncludes/ObjectPartInterfaces.h"
 
 using Fakes::MakeID;

@@ -12,8 +12,12 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/ObjectServerServices.h"
 #include "LeanHolders/tests/Fakes.h"
+#include "QRVIncludes/GraphStyleInterfaces.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/PropertyInterfaces.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
+#include "QRVIncludes/ids/GraphStyleIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLFixture.h"
 

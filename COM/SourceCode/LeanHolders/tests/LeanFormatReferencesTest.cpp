@@ -13,7 +13,6 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/tests/Fakes.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLFixture.h"

@@ -18,7 +18,6 @@
 #include "LeanHolders/ObjectServerServices.h"
 #include "LeanHolders/tests/Fakes.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"
 #include "XMLFixture.h"

@@ -12,6 +12,8 @@
 #include "LeanHolders/LeanScalarHolders.h"
 #include "LeanHolders/LeanTypedReferenceHolders.h"
 #include "LeanHolders/LeanTypedReferences.h"
+#include "QRVIncludes/CatalogInterfaces.h"
+#include "QRVIncludes/FilterInterfaces.h"
 #include "XMLDOM/XMLDOM.h"
 #include "LeanHolders/LeanUniversalVisitor.h"
 #include "LeanHolders/ReferenceKey.h"

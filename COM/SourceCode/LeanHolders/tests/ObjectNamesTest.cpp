@@ -8,7 +8,8 @@
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/ObjectNames.h"
 #include "XMLDOM/XMLDOM.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 namespace {
 

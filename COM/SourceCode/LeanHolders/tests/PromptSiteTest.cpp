@@ -16,7 +16,7 @@
 #include "LeanHolders/tests/Fakes.h"
 #include "LeanHolders/tests/XMLFixture.h"
 #include "ObjectServer/ObjectServerModule.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/PromptInterfaces.h"
 #include "QRVSerialize/QRVArchive.h"
 #include "QRVSerialize/StreamSize.h"
 #include "XMLDOM/XMLDOM.h"

@@ -15,6 +15,7 @@
 #include "LeanHolders/ReferenceKey.h"
 #include "LeanHolders/tests/Fakes.h"
 #include "LeanHolders/tests/ReferenceHolderScene.h"
+#include "QRVIncludes/FilterInterfaces.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
 #include "QRVSerialize/StreamSize.h"
 #include "QRVUserRuntime/AccessRights.h"

@@ -5,7 +5,8 @@
 
 #include "COM/Atl.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/ClassIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 
 class XMLContextTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include "QRVCollectionUtil/tests/XMLDocumentFixture.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/ComSubjectObject.h"
 #include "QRVObject/tests/StateObjectDouble.h"

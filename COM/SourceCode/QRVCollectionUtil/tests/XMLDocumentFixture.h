@@ -6,6 +6,7 @@
 
 #include "COM/Atl.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 
 namespace qrv_xml_test {
 

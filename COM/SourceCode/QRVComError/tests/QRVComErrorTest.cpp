@@ -21,7 +21,7 @@
 #include "KResource/ResourceBundle.h"
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/EnumQRVLockStackCategory.h"
-#include "QRVIncludes/QRVIds.h"
+#include "QRVIncludes/ids/CoreIds.h"
 #include "TestProcessContext.h"
 #include "ZKTMessage/Message.h"
 #include "ZKTMessage/ZKTMessagePacker.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,15 @@ class Generators : public ::testing::Test {
                " --index " + (mDir / "QRVIdsList.inc").string());
   }
 
+  // The same list in one header per section, under sections/.
+  int GenerateIdSections(const std::string& iList) {
+    fs::path list = Write("Ids.list", iList);
+    return Run(std::string(QRV_PYTHON) + " " + QRV_SCRIPTS_DIR + "/gen_ids.py --list " + list.string() +
+               " --header " + (mDir / "QRVIds.h").string() + " --source " + (mDir / "QRVIds.cpp").string() +
+               " --index " + (mDir / "QRVIdsList.inc").string() + " --section-dir " +
+               (mDir / "sections").string());
+  }
+
   int GenerateKeyNames(const std::string& iExported, const std::string& iClient) {
     fs::path exported = Write("Exported.list", iExported);
     fs::path client = Write("Client.list", iClient);
@@ -73,6 +83,59 @@ TEST_F(Generators, IdsListIsReadOrRefused) {
       {"Foo_A\n", 1},                                                      // not an id name
   };
   for (const auto& c : cases) EXPECT_EQ(GenerateIds(c.mpList), c.mExpected) << c.mpList;
+}
+
+TEST_F(Generators, IdSectionsAreReadOrRefused) {
+  const struct {
+    const char* mpList;
+    int mExpected;
+  } cases[] = {
+      {"# ids\n[Alpha]\nCLSID_A\n\n[Beta]\nIID_IB\n", 0},
+      {"CLSID_A\n[Alpha]\nIID_IA\n", 1},             // an id in no section
+      {"[Alpha]\nCLSID_A\n[Alpha]\nIID_IA\n", 1},   // a section opened twice
+      {"[Alpha Beta]\nCLSID_A\n", 1},                // not a section name
+      {"[alpha]\nCLSID_A\n", 1},                     // names begin with a capital
+  };
+  for (const auto& c : cases) EXPECT_EQ(GenerateIdSections(c.mpList), c.mExpected) << c.mpList;
+}
+
+// A section's header declares its ids and no other; the full header includes
+// every section, and the source still defines every id.
+TEST_F(Generators, IdsGoToTheirSectionHeader) {
+  ASSERT_EQ(GenerateIdSections("[Alpha]\nCLSID_A\nIID_IA\n[Beta]\nIID_IB\n"), 0);
+  const std::string alpha = Read("sections/AlphaIds.h");
+  const std::string beta = Read("sections/BetaIds.h");
+  EXPECT_NE(alpha.find("extern QRV_ID_API const GUID CLSID_A;"), std::string::npos);
+  EXPECT_NE(alpha.find("extern QRV_ID_API const GUID IID_IA;"), std::string::npos);
+  EXPECT_EQ(alpha.find("IID_IB"), std::string::npos);
+  EXPECT_NE(beta.find("extern QRV_ID_API const GUID IID_IB;"), std::string::npos);
+  EXPECT_EQ(beta.find("IID_IA"), std::string::npos);
+  const std::string all = Read("QRVIds.h");
+  EXPECT_NE(all.find("#include \"sections/AlphaIds.h\""), std::string::npos);
+  EXPECT_NE(all.find("#include \"sections/BetaIds.h\""), std::string::npos);
+  for (const char* name : {"CLSID_A", "IID_IA", "IID_IB"})
+    EXPECT_NE(Read("QRVIds.cpp").find(std::string("const GUID ") + name + " = "), std::string::npos) << name;
+}
+
+// Regenerating leaves a file whose text does not change untouched, so that a
+// new id rebuilds only the users of its section.
+TEST_F(Generators, OnlyChangedOutputsAreWritten) {
+  const std::string list = "[Alpha]\nCLSID_A\n[Beta]\nIID_IB\n";
+  ASSERT_EQ(GenerateIdSections(list), 0);
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"QRVIds.h", "QRVIds.cpp", "QRVIdsList.inc", "sections/AlphaIds.h", "sections/BetaIds.h"})
+    fs::last_write_time(mDir / name, past);
+
+  ASSERT_EQ(GenerateIdSections(list), 0);
+  for (const char* name : {"QRVIds.h", "QRVIds.cpp", "QRVIdsList.inc", "sections/AlphaIds.h", "sections/BetaIds.h"})
+    EXPECT_EQ(fs::last_write_time(mDir / name), past) << name;
+
+  ASSERT_EQ(GenerateIdSections("[Alpha]\nCLSID_A\n[Beta]\nIID_IB\nIID_IC\n"), 0);
+  EXPECT_EQ(fs::last_write_time(mDir / "sections/AlphaIds.h"), past);
+  EXPECT_EQ(fs::last_write_time(mDir / "QRVIds.h"), past);
+  EXPECT_GT(fs::last_write_time(mDir / "sections/BetaIds.h"), past);
+  EXPECT_NE(Read("sections/BetaIds.h").find("IID_IC"), std::string::npos);
+  EXPECT_GT(fs::last_write_time(mDir / "QRVIds.cpp"), past);
 }
 
 TEST_F(Generators, KeyNameListsAreReadOrRefused) {

@@ -2,7 +2,8 @@
 
 #include <type_traits>
 
-#include "QRVIncludes/ObjectTypeInterfaces.h"
+#include "QRVIncludes/FilterInterfaces.h"
+#include "QRVIncludes/ReportInterfaces.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "KSerialization/BlockStreamFaces.h"
 #include "QRVIncludes/ICQRVCollection.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "XMLDOM/XMLDOM.h"
 #include "QRVContentServer/ContentServer.h"

@@ -9,6 +9,7 @@
 #include "QRVIncludes/ICQRVObjectInfo.h"
 #include "QRVObject/QRVObjectBase.h"
 // Ahead of the doubles: the wrapper header relies on the object model it wraps.
+#include "QRVIncludes/UserInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "StateObjectDouble.h"
 

@@ -9,7 +9,6 @@
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ChangeJournalInterfaces.h"
 #include "QRVIncludes/ICQRVObjectCollection.h"
-#include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSource/ObjectServer.h"

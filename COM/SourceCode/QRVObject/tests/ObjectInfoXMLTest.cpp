@@ -16,6 +16,7 @@
 #include "QRVComments/QRVComments.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVMultilingualComments/QRVMultilingualComments.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVEmbeddedFolder.h"

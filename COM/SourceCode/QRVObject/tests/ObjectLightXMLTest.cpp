@@ -17,6 +17,7 @@
 #include "LeanHolders/ConcreteElementServices.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectEmbedded.h"

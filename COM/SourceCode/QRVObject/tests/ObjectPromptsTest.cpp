@@ -9,6 +9,7 @@
 #include "ObjectServer/ObjectServerModule.h"
 #include "QRVContentServer/ContentServer.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/BufferParts.h"
 #include "QRVObject/ComObjectFirstClass.h"
 #include "QRVObject/tests/StateObjectDouble.h"

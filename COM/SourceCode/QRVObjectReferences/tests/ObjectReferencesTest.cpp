@@ -6,6 +6,7 @@
 #include "LeanHolders/ReferenceKey.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVIncludes/IQRVObjectInfo.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObjectReference/tests/ReferenceFixture.h"
 #include "QRVObjectReferences/QRVObjectReferences.h"
 

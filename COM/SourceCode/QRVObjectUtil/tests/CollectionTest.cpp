@@ -10,6 +10,7 @@
 #include "KCOMShared/SimplifyVariant.h"
 #include "KSerialization/BlockStreamFaces.h"
 #include "LeanHolders/LeanReferenceVisitor.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVSerialize/QRVBinaryStream.h"
 #include "QRVSerialize/QRVBlockArchive.h"
 #include "QRVSerialize/QRVTextStream.h"

@@ -13,6 +13,7 @@
 #include "LeanHolders/LeanVariant.h"
 #include "LeanHolders/PopulationContext.h"
 #include "LeanHolders/QRVTime.h"
+#include "QRVIncludes/ids/ClassIds.h"
 #include "QRVObject/tests/StateObjectDouble.h"
 #include "QRVIncludes/ICQRVXMLContext.h"
 #include "QRVProperty/PropertyGroupValue.h"
