@@ -5,6 +5,7 @@
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVDbTable : public CQRVObjectInfo,
                     public IDispatchImpl<IQRVDBTable7, &IID_IQRVDBTable7, &LIBID_QRVCOMMasterLib>,
                     public ICQRVDbTable {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVDBLogin : public CQRVObjectInfo,
                     public IDispatchImpl<IQRVDBLogin, &IID_IQRVDBLogin, &LIBID_QRVCOMMasterLib>,
                     public ICQRVDBLogin {

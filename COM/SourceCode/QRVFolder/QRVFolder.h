@@ -6,6 +6,7 @@
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFolder : public CQRVObjectInfo,
                    public IDispatchImpl<TQRVFolderStubs<IQRVFolder2>, &IID_IQRVFolder2, &LIBID_QRVCOMMasterLib>,
                    public TCQRVFolderStubs<ICQRVFolder> {

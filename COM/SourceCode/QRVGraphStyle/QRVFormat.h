@@ -6,6 +6,7 @@
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFormat : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVFormat, &IID_IQRVFormat, &LIBID_QRVCOMMasterLib>,
                    public ICQRVFormat {

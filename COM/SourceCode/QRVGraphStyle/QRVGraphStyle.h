@@ -5,6 +5,7 @@
 #include "QRVIncludes/ObjectTypeInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVGraphStyle : public CQRVObjectInfo,
                        public IDispatchImpl<IQRVGraphStyle7, &IID_IQRVGraphStyle7, &LIBID_QRVCOMMasterLib>,
                        public ICQRVGraphStyle {
