@@ -117,6 +117,46 @@ const BuiltInMessage kBuiltInMessages[] = {
     {983u, 1033, "Personal view"},
     {984u, 1033, "Feature flag"},
     {985u, 1033, "Bookmark"},
+    // Access rights (the security runtime's right names, Part 0.4): per right
+    // bit b the long name at 528 + 3 x (b - 1), its short name one above and
+    // its plain name two above (plus 347 for bits 7 and 8); the words that
+    // join the last name; the texts of no and of full access.
+    {349u, 1033, "and"},
+    {350u, 1033, "or"},
+    {528u, 1033, "Browse access"},
+    {529u, 1033, "Browse"},
+    {530u, 1033, "Browse"},
+    {531u, 1033, "Use and execute access"},
+    {532u, 1033, "Use/Execute"},
+    {533u, 1033, "Use/Execute"},
+    {534u, 1033, "Read access"},
+    {535u, 1033, "Read"},
+    {536u, 1033, "Read"},
+    {537u, 1033, "Write access"},
+    {538u, 1033, "Write"},
+    {539u, 1033, "Write"},
+    {540u, 1033, "Delete access"},
+    {541u, 1033, "Delete"},
+    {542u, 1033, "Delete"},
+    {543u, 1033, "Control access"},
+    {544u, 1033, "Control"},
+    {545u, 1033, "Control"},
+    {546u, 1033, "No access"},
+    {547u, 1033, "Full control"},
+    {893u, 1033, "Use access"},
+    {894u, 1033, "Use"},
+    {895u, 1033, "Use"},
+    {896u, 1033, "Execute access"},
+    {897u, 1033, "Execute"},
+    {898u, 1033, "Execute"},
+    // Object model reports (the object named by its display name, Part 1.118)
+    {0x800423FCu, 1033, "The visit of the references of the %1 '%2' (%3) was aborted."},  // OBJSVR_E_ITERATION_ABORTED
+    // QRVCOM_E_INVALID_MULTILINGUAL_STRING_KEY
+    {0x80041E6Eu, 1033, "The %1 '%2' (%3) has no translated string with the key '%4'."},
+    {0x80041B0Du, 1033, "%1 to the %2 '%3' is denied."},  // SEC_E_ACCESS_DENIED
+    {0x8004103Du, 1033, "No client version is required for %1."},  // QRVCOM_E_VERSION_CHECK_NOT_SUPPORTED
+    // QRVCOM_E_INSUFFICIENT_VERSION_FOR_ACCESS
+    {0x8004103Cu, 1033, "%1 to the %2 '%3' (%4) needs client version %6; this client has %5."},
 
     // German (1031)
     {0x80041001u, 1031, "Interner Fehler in %1."},

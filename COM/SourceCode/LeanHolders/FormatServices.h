@@ -102,8 +102,8 @@ class ICQRVFormat : public IUnknown {
 QRV_DECLARE_IID(ICQRVFormat, IID_ICQRVFormat);
 
 // The internal face of property values that a format copies its assigned
-// properties into. Format properties are keyed here by property id alone
-// until the property family supplies its sets.
+// properties into.
+// Stand-in: keyed by property id alone; lacks the property family's sets.
 class ICQRVPropertyGroupValue : public IUnknown {
  public:
   virtual HRESULT SetAssignedItem(int iProperty, const wchar_t* ipValue) = 0;

@@ -357,8 +357,7 @@ HRESULT LeanPromptSite::hIsHierOrElemPromptInTemplate(CQRVGovernor* ipGovernor, 
   EnumQRVObjectType lObjectType = QrvTypeReserved;
   hr = lObject->get_TypeNS(&lObjectType);
   if (FAILED(hr)) return hr;
-  // A search on the system dimension asks for its object types, which come
-  // with the search family; until then only a dimension origin is recognised.
+  // Stand-in: only a dimension origin is recognised; lacks the search family's object types of a search.
   if (lObjectType == QrvTypeDimension) orFlag = true;
   return S_OK;
 }

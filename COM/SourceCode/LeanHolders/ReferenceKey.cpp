@@ -42,7 +42,8 @@ HRESULT CQRVReferenceKey::AssignObject(ICQRVObjectInfo* ipObject) {
   }
   if (lpContainer != nullptr) lpContainer->Release();
   if (FAILED(hr)) *this = CQRVReferenceKey();
-  return hr;
+  // A stand-alone object answers S_FALSE for its container; the key is whole.
+  return FAILED(hr) ? hr : S_OK;
 }
 
 void CQRVReferenceKey::AssignContainer(const CQRVReferenceKey& irKey) {

@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVCatalogDefn : public CQRVObjectInfo,
                         public IDispatchImpl<IQRVCatalogDefn5, &IID_IQRVCatalogDefn5, &LIBID_QRVCOMMasterLib>,
                         public ICQRVCatalogDefn {

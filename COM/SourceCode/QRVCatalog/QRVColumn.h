@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVColumn : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVColumn3, &IID_IQRVColumn3, &LIBID_QRVCOMMasterLib>,
                    public ICQRVColumn {

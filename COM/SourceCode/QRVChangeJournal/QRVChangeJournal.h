@@ -5,6 +5,7 @@
 #include "QRVIncludes/ChangeJournalInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVChangeJournal : public CQRVObjectInfo,
                           public ICQRVChangeJournal {
  public:

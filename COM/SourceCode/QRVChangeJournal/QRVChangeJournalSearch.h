@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and map; lacks the search criteria (E_NOTIMPL), definition, forms.
 class CQRVChangeJournalSearch : public CQRVObjectInfo,
                                 public IDispatchImpl<IQRVChangeJournalSearch, &IID_IQRVChangeJournalSearch, &LIBID_QRVCOMMasterLib>,
                                 public ICQRVChangeJournalSearch {
@@ -20,7 +21,7 @@ class CQRVChangeJournalSearch : public CQRVObjectInfo,
 
   const IID& HolderContextGetIID() override { return IID_ICQRVChangeJournalSearch; }
 
-  // The search's criteria come with its family.
+  // Stand-in: both answer E_NOTIMPL; they lack the family's search criteria.
   HRESULT get_Objects(ICQRVObjectCollection** oppObjects) override {
     if (oppObjects == nullptr) return E_POINTER;
     *oppObjects = nullptr;

@@ -1,6 +1,6 @@
 #include "QRVContentServer/ContentServer.h"
 
-// Without a repository behind it nothing can be loaded or cached.
+// Stand-in: refresh and cache answer E_NOTIMPL; they lack a repository to load from and the cache tables.
 HRESULT CQRVContentServer::RefreshObjectC(CQRVObjectInfo* ipObject, int, IQRVUserRuntime*, int, int, bool) {
   return ipObject == nullptr ? E_INVALIDARG : E_NOTIMPL;
 }
@@ -13,8 +13,7 @@ HRESULT CQRVContentServer::LoadObjectsDependents(const StructQRVObjectReference*
   return ipObjects == nullptr || iCount < 0 ? E_INVALIDARG : E_NOTIMPL;
 }
 
-// No project is registered with the stand-in: there is no repository to
-// connect one from.
+// Stand-in: no project is ever registered; lacks the repository to connect one from.
 HRESULT CQRVContentServer::FindObjectSource(const GUID&, ICQRVSource** oppSource, CTable** oppTable, bool) {
   if (oppSource != nullptr) *oppSource = nullptr;
   if (oppTable != nullptr) *oppTable = nullptr;

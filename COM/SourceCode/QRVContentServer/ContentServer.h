@@ -20,6 +20,7 @@ struct StructQRVObjectReference;
 // The content source's face as objects hand it out (get_ContentSource).
 class ICQRVContentSource : public IUnknown {};
 
+// Stand-in for subsystem 5's content server: refresh, cache and factory hooks; lacks the repository connection.
 class CQRVContentServer {
  public:
   CQRVContentServer() = default;
@@ -33,7 +34,7 @@ class CQRVContentServer {
                                  int iUserData, bool iChangedID);
   virtual HRESULT AddToCache(ICQRVObjectInfo* ipObject);
   // Loads the named parts (definition 1 ... security 0x40) of the listed
-  // objects; E_NOTIMPL until the repository reads object lists.
+  // objects. Stand-in: E_NOTIMPL; lacks the repository's object-list read.
   virtual HRESULT LoadObjectsDependents(const StructQRVObjectReference* ipObjects, int iCount, int iParts,
                                         IQRVUserRuntime* ipRuntime, int iCookie, int iUserData);
 

@@ -10,6 +10,7 @@
 
 class ICQRVObjectInfo;
 
+// Stand-in for the content server's cache table (subsystem 5): one map by id; lacks limits, eviction, changed ids.
 class CTable {
  public:
   CTable() = default;

@@ -7,6 +7,7 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "RefTracing/RefTracing.h"
 
+// Stand-in for its family's class: type code, map, tracing, one default view; lacks the definition, forms, methods.
 class CQRVDocumentDefinition : public CQRVObjectInfo,
                                public IDispatchImpl<IQRVDocumentDefinition7, &IID_IQRVDocumentDefinition7, &LIBID_QRVCOMMasterLib>,
                                public ICQRVDocumentDefinition {
@@ -37,7 +38,7 @@ class CQRVDocumentDefinition : public CQRVObjectInfo,
     return S_OK;
   }
 
-  // The document view; the family's view collection takes its place.
+  // Stand-in for the family's view collection: one view; lacks the layouts and the collection.
   struct DocumentView {
     bool mExists = false;
     int mWidth = 0;

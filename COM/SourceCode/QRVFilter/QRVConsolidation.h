@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVConsolidation : public CQRVObjectInfo,
                           public IDispatchImpl<IQRVConsolidation2, &IID_IQRVConsolidation2, &LIBID_QRVCOMMasterLib>,
                           public ICQRVConsolidation {

@@ -7,6 +7,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVExternalShortcut : public CQRVObjectInfo,
                              public IDispatchImpl<IQRVExternalShortcut, &IID_IQRVExternalShortcut, &LIBID_QRVCOMMasterLib>,
                              public IDispatchImpl<IQRVShortcutObject2, &IID_IQRVShortcutObject2, &LIBID_QRVCOMMasterLib> {

@@ -7,6 +7,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFolder : public CQRVObjectInfo,
                    public IDispatchImpl<TQRVFolderStubs<IQRVFolder2>, &IID_IQRVFolder2, &LIBID_QRVCOMMasterLib>,
                    public TCQRVFolderStubs<ICQRVFolder> {

@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFunction : public CQRVObjectInfo,
                      public IDispatchImpl<IQRVFunction4, &IID_IQRVFunction4, &LIBID_QRVCOMMasterLib>,
                      public ICQRVFunction,

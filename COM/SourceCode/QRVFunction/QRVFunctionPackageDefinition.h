@@ -6,6 +6,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFunctionPackageDefinition : public CQRVObjectInfo,
                                       public IDispatchImpl<IQRVFunctionPackageDefinition, &IID_IQRVFunctionPackageDefinition, &LIBID_QRVCOMMasterLib>,
                                       public IDispatchImpl<IQRVFunctions, &IID_IQRVFunctions, &LIBID_QRVCOMMasterLib>,

@@ -7,6 +7,7 @@
 #include "QRVIncludes/ids/LibraryIds.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFormat : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVFormat, &IID_IQRVFormat, &LIBID_QRVCOMMasterLib>,
                    public ICQRVFormat {

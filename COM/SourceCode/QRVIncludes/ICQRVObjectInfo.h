@@ -85,7 +85,7 @@ class ICQRVObjectInfo : public IUnknown {
   virtual HRESULT get_TypeNS(EnumQRVObjectType* opType) = 0;
   virtual HRESULT get_Version(GUID* opVersion) = 0;
   virtual HRESULT get_Owner(ICQRVUser** oppOwner) = 0;
-  virtual HRESULT Copy(ICQRVObjectInfo* ipOriginal, BSTR iName, ICQRVObjectInfo** oppCopy) = 0;
+  virtual HRESULT Copy(ICQRVFolder* ipFolder, BSTR iName, int iFlags, ICQRVObjectInfo** oppCopy) = 0;
   virtual HRESULT Delete() = 0;
   virtual HRESULT Refresh() = 0;
   virtual HRESULT Save() = 0;

@@ -8,6 +8,7 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVProperty/PropertyGroupValue.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVLink : public CQRVObjectInfo,
                  public IDispatchImpl<IQRVLink2, &IID_IQRVLink2, &LIBID_QRVCOMMasterLib>,
                  public ICQRVLink,

@@ -4,6 +4,7 @@
 
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for the link family's generic class: object-info interfaces only; lacks the link item's definition, forms.
 class CQRVLinkItemDummy : public CQRVObjectInfo {
  public:
   explicit CQRVLinkItemDummy(CQRVObjectBase* ipBase) : CQRVObjectInfo(QrvTypeGeneric, ipBase) {}

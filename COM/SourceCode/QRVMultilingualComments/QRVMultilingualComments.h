@@ -34,7 +34,7 @@ class CQRVMultilingualComments : public IDispatchImpl<IQRVComments2, &IID_IQRVCo
     COM_INTERFACE_ENTRY(IQRVComments)
     COM_INTERFACE_ENTRY(IQRVComments2)
     COM_INTERFACE_ENTRY(ICQRVComments)
-    COM_INTERFACE_ENTRY(ICQRVGovernor)
+    COM_INTERFACE_ENTRY2(IDispatch, IQRVComments2)
   END_COM_MAP()
 
   static constexpr KGenerics::SemanticTag kTag = KGenerics::TAG_STRUCTURE_MULTILINGUAL_COMMENTS;

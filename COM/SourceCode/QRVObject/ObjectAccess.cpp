@@ -1,5 +1,8 @@
 // The access checks and required versions of a first-class object, offered
 // on its public and internal faces; the state object does the work.
+#include <cstdint>
+#include <string>
+
 #include "COM/OleAuto.h"
 #include "QRVIncludes/ids/CoreIds.h"
 #include "QRVObject/ObjectErrors.h"
@@ -7,25 +10,24 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVSource/ObjectServer.h"
 #include "QRVUserRuntime/AccessRights.h"
+#include "QRVUserRuntime/SecuritySubsystem.h"
 
 namespace {
 
 const HRESULT QRVCOM_E_INTERNAL_ERROR = QRV_HR(0x80041001);
 const HRESULT QRVCOM_E_VERSION_CHECK_NOT_SUPPORTED = QRV_HR(0x8004103D);
 
-const wchar_t* const kRightTypeNames[QrvAccessRightMaximum] = {
-    L"No right", L"Browse", L"Use/Execute", L"Read", L"Write", L"Delete", L"Control", L"Use", L"Execute"};
-
 // Only read, write and execute have a required version.
 bool hHasVersionEntry(EnumQRVAccessRightType iRight) {
   return iRight == QrvAccessRightRead || iRight == QrvAccessRightWrite || iRight == QrvAccessRightExecute;
 }
 
+// The argument is resource string (type + 527) in the process language.
 HRESULT hNotSupported(EnumQRVAccessRightType iRight) {
-  const int lType = static_cast<int>(iRight);
-  const wchar_t* lpName = lType >= 0 && lType < QrvAccessRightMaximum ? kRightTypeNames[lType] : L"";
+  const uint32_t lMessageID = static_cast<uint32_t>(static_cast<int>(iRight)) + 527u;
+  const std::wstring lName = CQRVSecuritySubsystem::ResourceString(lMessageID);
   return QRVObjectErrors::Report(IID_IQRVObjectInfo, QRVCOM_E_VERSION_CHECK_NOT_SUPPORTED,
-                                 "QRVCOM_E_VERSION_CHECK_NOT_SUPPORTED", lpName);
+                                 "QRVCOM_E_VERSION_CHECK_NOT_SUPPORTED", lName.c_str());
 }
 
 }  // namespace
@@ -46,6 +48,10 @@ HRESULT CQRVObjectInfo::get_AccessGrantedStr(VARIANT_BOOL iVerbose, BSTR* opRigh
 
 // Granted rights are computed at every check, never stored.
 HRESULT CQRVObjectInfo::put_AccessGranted(int) { return E_NOTIMPL; }
+
+HRESULT CQRVObjectInfo::get_AccessRightNames(int iRights, VARIANT_BOOL iFull, int iFlags, BSTR* opNames) {
+  return CQRVSecuritySubsystem().get_AccessRightNames(iRights, iFull, iFlags, opNames);
+}
 
 HRESULT CQRVObjectInfo::CheckAccess2(IQRVUserRuntime* ipRuntime, int iRights, VARIANT_BOOL iRequireAll,
                                      VARIANT_BOOL iRaise, VARIANT_BOOL* opDenied) {

@@ -22,13 +22,7 @@ HRESULT hIterationAborted(CQRVGovernor* ipGovernor) {
     return QRVObjectErrors::Report(IID_IQRVObjectInfo, OBJSVR_E_ITERATION_ABORTED, "OBJSVR_E_ITERATION_ABORTED",
                                    L"", L"", GUID_NULL);
   }
-  const std::wstring lTypeName = Type2String(lpInfo->getType(), 0);
-  BSTR lName = nullptr;
-  lpInfo->get_NameNS(&lName);
-  const std::wstring lNameText = lName != nullptr ? std::wstring(lName, SysStringLen(lName)) : std::wstring();
-  SysFreeString(lName);
-  return QRVObjectErrors::Report(IID_IQRVObjectInfo, OBJSVR_E_ITERATION_ABORTED, "OBJSVR_E_ITERATION_ABORTED",
-                                 lTypeName.c_str(), lNameText.c_str(), lpInfo->getID());
+  return lpInfo->hIterationAborted();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class CQRVDependents : public CQRVSecondClassObject,
   BEGIN_COM_MAP(CQRVDependents)
     COM_INTERFACE_ENTRY(IQRVDependents)
     COM_INTERFACE_ENTRY(ICQRVDependents)
+    COM_INTERFACE_ENTRY2(IDispatch, IQRVDependents)
   END_COM_MAP()
 
   explicit CQRVDependents(CQRVGovernor* ipGovernor);

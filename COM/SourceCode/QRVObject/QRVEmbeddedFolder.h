@@ -49,11 +49,13 @@ class CQRVEmbeddedFolder : public CQRVSecondClassObject,
   typedef CQRVObjectBase::VectorType VectorType;
 
   BEGIN_COM_MAP(CQRVEmbeddedFolder)
-    COM_INTERFACE_ENTRY(ICQRVEmbeddedFolder)
-    COM_INTERFACE_ENTRY2(ICQRVFolder, ICQRVEmbeddedFolder)
-    COM_INTERFACE_ENTRY(IQRVEmbeddedFolder2)
-    COM_INTERFACE_ENTRY2(IQRVEmbeddedFolder, IQRVEmbeddedFolder2)
+    // The public faces and IDispatch are the one IQRVEmbeddedFolder2
+    // implementation; ICQRVFolder and ICQRVEmbeddedFolder the internal one.
     COM_INTERFACE_ENTRY2(IQRVFolder, IQRVEmbeddedFolder2)
+    COM_INTERFACE_ENTRY2(ICQRVFolder, ICQRVEmbeddedFolder)
+    COM_INTERFACE_ENTRY2(IQRVEmbeddedFolder, IQRVEmbeddedFolder2)
+    COM_INTERFACE_ENTRY(IQRVEmbeddedFolder2)
+    COM_INTERFACE_ENTRY(ICQRVEmbeddedFolder)
     COM_INTERFACE_ENTRY2(IDispatch, IQRVEmbeddedFolder2)
   END_COM_MAP()
 

@@ -95,7 +95,8 @@ HRESULT CQRVEmbeddedFolder::hFindNeeded(std::set<int>& orNeeded) {
   std::set<int> lWork;
   {
     CQRVEmbeddedFolderReferenceAccumulator lAccumulator(lpContainer, kMaskContainerSide, mMembers, lWork);
-    if (lpContainer->VisitReferences(lAccumulator) == VISIT_ABORT) return lpContainer->hIterationAborted();
+    if (lpContainer->VisitReferences(lAccumulator) == VISIT_ABORT)
+      return lpContainer->hIterationAborted(IID_IQRVEmbeddedFolder);
   }
   while (!lWork.empty()) {
     const int lPosition = *lWork.begin();
@@ -106,7 +107,8 @@ HRESULT CQRVEmbeddedFolder::hFindNeeded(std::set<int>& orNeeded) {
     const int lMask = lpMember->getType() == kResolutionType ? kMaskResolutionSide : kMaskMemberSide;
     std::set<int> lScratch;
     CQRVEmbeddedFolderReferenceAccumulator lAccumulator(lpContainer, lMask, mMembers, lScratch);
-    if (lpMember->VisitReferences(lAccumulator) == VISIT_ABORT) return lpMember->hIterationAborted();
+    if (lpMember->VisitReferences(lAccumulator) == VISIT_ABORT)
+      return lpMember->hIterationAborted(IID_IQRVEmbeddedFolder);
     for (int lFound : lScratch) {
       if (orNeeded.count(lFound) == 0) lWork.insert(lFound);
     }
@@ -135,7 +137,7 @@ HRESULT CQRVEmbeddedFolder::hDeleteObject(int iIndex, bool iMakeDirty, bool iChe
                                               false);
       if (lpContainer->VisitReferences(lAccumulator) == VISIT_ABORT ||
           IterateEmbeddedReferences(lAccumulator) == VISIT_ABORT) {
-        return lpContainer->hIterationAborted();
+        return lpContainer->hIterationAborted(IID_IQRVEmbeddedFolder);
       }
     }
     KCOMShared::CQRVReferenceKey lKey;
@@ -149,8 +151,7 @@ HRESULT CQRVEmbeddedFolder::hDeleteObject(int iIndex, bool iMakeDirty, bool iChe
                                      lName.c_str(), lID.c_str());
     }
   }
-  // The questions a resolution member asks for a deleted prompt belong to
-  // the resolution family, which is not built yet: nothing to drop so far.
+  // Stand-in: lacks the resolution family's DeleteInvalidPromptQuestion, so no question is dropped.
   (void)iFixResolution;
   mMembers.erase(mMembers.begin() + iIndex);
   hEndMember(lpMember);
@@ -255,8 +256,7 @@ HRESULT CQRVEmbeddedFolder::hCheckDMHasExternalDepends(int iIndex, bool* opHasDe
   hKeyOf(mMembers[static_cast<size_t>(iIndex)], lKey);
   if (lKey.mType == QrvTypeReserved) return E_NOINTERFACE;
   if (lKey.mID == GUID_NULL) return S_OK;
-  // The datasets of a document come with the document family; a container
-  // without that face has none to ask.
+  // Stand-in: lacks the document family's data elements (ICQRVDocumentDefinition), so E_NOINTERFACE.
   return E_NOINTERFACE;
 }
 
@@ -268,7 +268,8 @@ HRESULT CQRVEmbeddedFolder::hUsesKeys(int iPosition, KCOMShared::CQRVReferenceKe
   CQRVObjectInfo* lpTarget = iPosition < 0 ? lpContainer : mMembers[static_cast<size_t>(iPosition)];
   ObjectReferenceAccumulator lAccumulator(lpContainer, static_cast<EnumQRVReferenceQualities>(kMaskUses), orKeys,
                                           false);
-  if (lpTarget->VisitReferences(lAccumulator) == VISIT_ABORT) return lpTarget->hIterationAborted();
+  if (lpTarget->VisitReferences(lAccumulator) == VISIT_ABORT)
+    return lpTarget->hIterationAborted(IID_IQRVEmbeddedFolder);
   return S_OK;
 }
 
@@ -287,7 +288,8 @@ HRESULT CQRVEmbeddedFolder::hUsedByKeys(GUID& irID, KCOMShared::CQRVReferenceKey
     KCOMShared::CQRVReferenceKeySet lKeys;
     ObjectReferenceAccumulator lAccumulator(lpContainer, static_cast<EnumQRVReferenceQualities>(kMaskContainerSide),
                                             lKeys, false);
-    if (lpContainer->VisitReferences(lAccumulator) == VISIT_ABORT) return lpContainer->hIterationAborted();
+    if (lpContainer->VisitReferences(lAccumulator) == VISIT_ABORT)
+      return lpContainer->hIterationAborted(IID_IQRVEmbeddedFolder);
     if (lKeys.Contains(lTargetKey)) {
       KCOMShared::CQRVReferenceKey lKey;
       hKeyOf(lpContainer, lKey);
@@ -299,7 +301,8 @@ HRESULT CQRVEmbeddedFolder::hUsedByKeys(GUID& irID, KCOMShared::CQRVReferenceKey
     KCOMShared::CQRVReferenceKeySet lKeys;
     ObjectReferenceAccumulator lAccumulator(lpContainer, static_cast<EnumQRVReferenceQualities>(kMaskUsedBy), lKeys,
                                             false);
-    if (lpMember->VisitReferences(lAccumulator) == VISIT_ABORT) return lpMember->hIterationAborted();
+    if (lpMember->VisitReferences(lAccumulator) == VISIT_ABORT)
+      return lpMember->hIterationAborted(IID_IQRVEmbeddedFolder);
     if (lKeys.Contains(lTargetKey)) {
       KCOMShared::CQRVReferenceKey lKey;
       hKeyOf(lpMember, lKey);
@@ -315,7 +318,8 @@ HRESULT CQRVEmbeddedFolder::hUsesExternalKeys(GUID& irID, bool iTransitive, KCOM
     ObjectReferenceAccumulator lAccumulator(lpContainer, static_cast<EnumQRVReferenceQualities>(kMaskExternal),
                                             orDirect, false);
     (void)irMemberID;
-    if (ipMember->VisitReferences(lAccumulator) == VISIT_ABORT) return ipMember->hIterationAborted();
+    if (ipMember->VisitReferences(lAccumulator) == VISIT_ABORT)
+      return ipMember->hIterationAborted(IID_IQRVEmbeddedFolder);
     return S_OK;
   };
   CQRVObjectInfo* lpMember = nullptr;
@@ -492,7 +496,8 @@ HRESULT CQRVEmbeddedFolder::get_UsesTrueExternal(GUID* ipObjectID, VARIANT_BOOL 
   KCOMShared::CQRVReferenceKeySet lAnswerSet;
   auto lCollect = [&](CQRVObjectInfo* ipMember, int iMask, KCOMShared::CQRVReferenceKeySet& orKeys) {
     ObjectReferenceAccumulator lAccumulator(lpContainer, static_cast<EnumQRVReferenceQualities>(iMask), orKeys, false);
-    return ipMember->VisitReferences(lAccumulator) == VISIT_ABORT ? lpContainer->hIterationAborted() : S_OK;
+    return ipMember->VisitReferences(lAccumulator) == VISIT_ABORT
+           ? lpContainer->hIterationAborted(IID_IQRVEmbeddedFolder) : S_OK;
   };
   if (iTransitive != VARIANT_FALSE) {
     std::stack<GUID> lStack;
@@ -582,7 +587,9 @@ HRESULT CQRVEmbeddedFolder::SplitObject(ICQRVObjectInfo* ipMember) {
   hr = lpTarget->hToNormal(&lpContainerState);
   if (FAILED(hr)) return hr;
 
-  mMembers.erase(mMembers.begin() + lReport);
+  // The report leaves through RemoveEntry, which marks the container dirty.
+  hr = RemoveEntry(static_cast<ICQRVObjectInfo*>(lpReport));
+  if (FAILED(hr)) return hr;
   hEndMember(lpReport);
 
   ICQRVEmbeddedFolder* lpTargetFace = nullptr;

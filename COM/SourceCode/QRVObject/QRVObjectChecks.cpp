@@ -175,6 +175,10 @@ HRESULT CQRVObjectInfo::get_Governor(ICQRVObjectInfo** oppInfo) {
 
 HRESULT CQRVObjectInfo::AddDependent(GUID* ipID, EnumQRVObjectType iType) { return mInfo->AddDependent(ipID, iType); }
 
+HRESULT CQRVObjectInfo::AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID) {
+  return mInfo->AddDependentEx(ipID, iType, ipProjectID);
+}
+
 void CQRVObjectInfo::MakeZombie(CQRVSecondClassObject* ipPart, bool) {
   ipPart->SetDeleted();
   mZombies.push_back(ipPart);
@@ -211,6 +215,7 @@ HRESULT CQRVObjectInfo::HolderContextGetRuntime(IQRVUserRuntime** oppRuntime) {
 
 HRESULT CQRVObjectInfo::CheckAccess(IQRVUserRuntime* ipRuntime, int iRights, bool iRequireAll, bool iRaise,
                                     bool* opDenied) {
+  if (mInfo == nullptr) return E_UNEXPECTED;
   return mInfo->CheckAccess(ipRuntime, iRights, iRequireAll, iRaise, opDenied);
 }
 

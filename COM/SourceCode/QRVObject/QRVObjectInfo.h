@@ -184,6 +184,13 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT Checks(bool iCheckSource, int iParts, EnumChecksOperations iOperation) override;
   HRESULT Visible(ICQRVObjectInfo* ipObject, bool iLogError) override;
   HRESULT AddDependent(GUID* ipID, EnumQRVObjectType iType) override;
+  // As AddDependent, with the dependent's project (Part 1.109): the state
+  // object's.
+  HRESULT AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID);
+  // The names of the rights in iRights, by the security runtime (Part 1.108):
+  // iFull -1 long names, 0 short ones; iFlags 1 joins the last with "and", 2
+  // with "or".
+  HRESULT get_AccessRightNames(int iRights, VARIANT_BOOL iFull, int iFlags, BSTR* opNames);
   HRESULT GetPromptInstancesC(CQRVPromptInstances** oppInstances, bool iReportError, bool iCreate) override;
   HRESULT SetLoadState(int iBits) override;
   void MakeZombie() override {}
@@ -230,7 +237,7 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT get_Type(EnumQRVObjectType* opType) override;
   HRESULT get_Version(BSTR* opVersion) override;
   HRESULT get_Owner(IQRVUser** oppOwner) override;
-  HRESULT Copy(IQRVObjectInfo* ipOriginal, BSTR iName, IQRVObjectInfo** oppCopy) override;
+  HRESULT Copy(IQRVFolder* ipFolder, BSTR iName, EnumQRVSourceFlags iFlags, IQRVObjectInfo** oppCopy) override;
   HRESULT Delete() override;
   HRESULT Refresh() override;
   HRESULT Save() override;
@@ -325,7 +332,7 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT get_TypeNS(EnumQRVObjectType* opType) override;
   HRESULT get_Version(GUID* opVersion) override;
   HRESULT get_Owner(ICQRVUser** oppOwner) override;
-  HRESULT Copy(ICQRVObjectInfo* ipOriginal, BSTR iName, ICQRVObjectInfo** oppCopy) override;
+  HRESULT Copy(ICQRVFolder* ipFolder, BSTR iName, int iFlags, ICQRVObjectInfo** oppCopy) override;
   HRESULT get_SubTypeNS(EnumQRVSubTypes* opSubType) override;
   HRESULT put_SubType(EnumQRVSubTypes iSubType) override;
   HRESULT SaveToStream(IStream* ipStream, long iClearDirty, int iFlags, IQRVUserRuntime* ipRuntime) override;
@@ -471,8 +478,9 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
                           int iFlags);
   // This object when its id (and project, when given) match; S_OK either way.
   HRESULT FindSelfH(GUID& irID, EnumQRVObjectType iType, CQRVObjectInfo** oppObject, const GUID* ipProjectID);
-  // Reports OBJSVR_E_ITERATION_ABORTED naming this object.
-  HRESULT hIterationAborted();
+  // Reports OBJSVR_E_ITERATION_ABORTED naming this object (type display name,
+  // display name, id) under the interface id of the operation.
+  HRESULT hIterationAborted(const IID& irIID = IID_IQRVObjectInfo);
 
   // ---- extended references
   // The extended reference of this object, with its folder path when asked.
@@ -520,6 +528,12 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   LeanMultilingualString& GetMultilingualAlias() noexcept { return mMultilingualAlias; }
 
   // ---- locales and translated names
+  // The name by which error reports (and the abbreviation log) name the
+  // object, Part 1.118: the name's translation for the supported primary
+  // locale, else for the stored primary locale (the container's for an
+  // embedded object), else empty. Without a connected source only the stored
+  // primary locale is tried. Never throws for a lost source.
+  std::wstring GetDisplayName();
   // A shortcut's name (iName) or description: its own translation in the
   // caller's locale, else its target's, else the primary ones.
   HRESULT hGetTranslationForShortcut(ICQRVMultilingualString* ipString, wchar_t** opText, bool iName,

@@ -175,13 +175,8 @@ HRESULT CQRVObjectInfo::put_AbbreviationString(BSTR iAbbreviation) {
                                  ? ObjectServer::gModuleMainPtr.mpModuleMain->mRouterPtr_COM_Error.Get()
                                  : nullptr;
     if (lpRouter != nullptr && lpRouter->IsEnabled()) {
-      std::string lName;
-      try {
-        const KBase::String& lrName = mMultilingualName.GetTranslation(this, QrvLocalePrimary);
-        lName = KBase::WideCharToUTF8(lrName.data(), lrName.size());
-      } catch (...) {
-        // The name only decorates the message.
-      }
+      const std::wstring lDisplayName = GetDisplayName();
+      const std::string lName = KBase::WideCharToUTF8(lDisplayName.data(), lDisplayName.size());
       std::string lMessage = "Object '%2' (type: %1): abbreviation is too long, truncated to %3 characters.";
       hReplaceAll(lMessage, "%1", std::to_string(static_cast<int>(mObjType)));
       hReplaceAll(lMessage, "%3", std::to_string(lMax));

@@ -31,6 +31,7 @@
 #include "QRVMultilingualString/IQRVMultilingualString.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/ProcessFlags.h"
+#include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
 #include "QRVObjectReference/ObjectElementNames.h"
@@ -545,8 +546,10 @@ HRESULT CQRVObjectInfo::hSaveInfoToXMLDOM(ICQRVXMLContext* ipXMLContext, int iFl
       HR_RETURN(ipXMLContext->get_NextRefID(&lRefID));
       HR_RETURN(hSetInt(ipXMLContext, lElement, Att_Id, lRefID));
       if (mObjType == QrvTypePrompt) {
-        GUID lRelative = GUID_NULL;
-        HR_RETURN(get_RelativeID(&lRelative));
+        // The stored relative id: get_RelativeID falls back to the object's
+        // own id, and a stand-alone prompt has none.
+        const CQRVObjectEmbedded* lpEmbedded = hEmbeddedState();
+        const GUID lRelative = lpEmbedded != nullptr ? lpEmbedded->mRelativeID : GUID_NULL;
         if (lRelative != GUID_NULL) HR_RETURN(hSetID(ipXMLContext, lElement, Att_QRVRelativeID, lRelative));
       }
       CComPtr<IQRVUserRuntime> lRuntime;

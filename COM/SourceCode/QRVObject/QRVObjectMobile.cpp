@@ -13,6 +13,7 @@
 #include "QRVComError/QRVComError.h"
 #include "QRVIncludes/ICQRVBlockStream.h"
 #include "QRVIncludes/ids/CoreIds.h"
+#include "QRVObject/ComSubjectObject.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVCOMException.h"
 #include "QRVObject/QRVEmbeddedFolder.h"
@@ -34,7 +35,6 @@ constexpr HRESULT kWrongType = static_cast<HRESULT>(0x80041105);
 constexpr uint16_t kBlockObject = 1;
 constexpr uint16_t kBlockBrowser = 2;
 constexpr uint16_t kBlockDefinition = 6;
-constexpr uint16_t kBlockPropertyGroupValue = 58;
 constexpr uint16_t kBlockPromptInstances = 144;
 constexpr uint16_t kBlockEmbeddedFolder = 173;
 
@@ -53,32 +53,42 @@ void hEnter(KSerialization::ReadBlockStream& irStream, uint16_t iBlock) {
   if (irStream.ReadBlockHeader() != iBlock) throw KSerialization::ReadStreamException(L"unexpected block");
 }
 
-// The property values have no mobile form of their own yet: their block form
-// (a block 58 of its own) travels inside the browser block.
+// The property values in their mobile form, inside the browser block and
+// without a user runtime (Part 1.114); an object without property values
+// sends none.
 void hWriteMobileProperties(KSerialization::WriteBlockStream& irStream, CQRVObjectInfo* ipObject, int iFlags) {
-  if (CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue())
-    lpValues->Write(irStream, static_cast<EnumQRVSourceFlags>(iFlags));
+  if (CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue()) {
+    lpValues->WriteMobile(irStream, nullptr, static_cast<EnumQRVSourceFlags>(iFlags));
+  } else {
+    irStream << 0;
+  }
 }
 void hReadMobileProperties(KSerialization::ReadBlockStream& irStream, CQRVObjectInfo* ipObject, int iFlags) {
-  if (irStream.PeekBlockHeader() != kBlockPropertyGroupValue) return;
   if (CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue()) {
-    lpValues->Read(irStream, static_cast<EnumQRVSourceFlags>(iFlags));
+    lpValues->ReadMobile(irStream, nullptr, static_cast<EnumQRVSourceFlags>(iFlags));
     return;
   }
-  // Nowhere to keep them: skipped whole.
-  irStream.ReadBlockHeader();
-  irStream.FinishReadBlock();
+  // Nowhere to keep them: read and dropped.
+  CComSubjectObject<CQRVPropertyGroupValue> lScratch(nullptr);
+  struct hDrop {
+    CQRVPropertyGroupValue& mr;
+    ~hDrop() { mr.LeanDestruct(); }
+  } lDrop{lScratch};
+  lScratch.ReadMobile(irStream, nullptr, static_cast<EnumQRVSourceFlags>(iFlags));
 }
 
-// Likewise the prompt instances: their block form inside block 144, nothing
-// when the object has none.
-void hWriteMobilePrompts(KSerialization::WriteBlockStream& irStream, CQRVObjectInfo* ipObject, int iFlags) {
-  if (CQRVPromptInstances* lpInstances = ipObject->GetPromptInstances()) lpInstances->Write(irStream, iFlags);
+// The prompt instances in their mobile form inside block 144, nothing when
+// the object has none.
+void hWriteMobilePrompts(KSerialization::WriteBlockStream& irStream, CQRVObjectInfo* ipObject,
+                         CQRVUserRuntime* ipRuntime, int iFlags) {
+  if (CQRVPromptInstances* lpInstances = ipObject->GetPromptInstances())
+    lpInstances->WriteMobile(irStream, ipRuntime, iFlags);
 }
-void hReadMobilePrompts(KSerialization::ReadBlockStream& irStream, CQRVObjectInfo* ipObject, int iFlags) {
+void hReadMobilePrompts(KSerialization::ReadBlockStream& irStream, CQRVObjectInfo* ipObject,
+                        CQRVUserRuntime* ipRuntime, int iFlags) {
   if (!irStream.MoreDataInBlock()) return;
   if (CQRVPromptInstances* lpOwn = ipObject->GetPromptInstances()) {
-    lpOwn->Read(irStream, iFlags);
+    lpOwn->ReadMobile(irStream, ipRuntime, iFlags);
     return;
   }
   CQRVPromptInstances* lpInstances = nullptr;
@@ -89,7 +99,7 @@ void hReadMobilePrompts(KSerialization::ReadBlockStream& irStream, CQRVObjectInf
     CQRVPromptInstances* mp;
     ~hRelease() { static_cast<ICQRVPrompts*>(mp)->Release(); }
   } lRelease{lpInstances};
-  lpInstances->Read(irStream, iFlags);
+  lpInstances->ReadMobile(irStream, ipRuntime, iFlags);
 }
 
 CQRVUserRuntime* hRuntimeClass(IQRVUserRuntime* ipRuntime) {
@@ -170,7 +180,7 @@ HRESULT CQRVObjectInfo::WriteMobileObject(KSerialization::WriteBlockStream& irSt
     }
     if ((lParts & QrvSourceDefn) != 0) {
       irStream.WriteBlockHeader(kBlockPromptInstances);
-      hWriteMobilePrompts(irStream, this, iFlags);
+      hWriteMobilePrompts(irStream, this, ipRuntime, iFlags);
       irStream.FinishWriteBlock(kBlockPromptInstances);
       if (lStandAlone) mInfo->WriteMobileObject(irStream, ipRuntime, QrvSourceDefn);
       irStream.WriteBlockHeader(kBlockDefinition);
@@ -226,7 +236,7 @@ HRESULT CQRVObjectInfo::ReadMobileObject(KSerialization::ReadBlockStream& irStre
     }
     if ((lParts & QrvSourceDefn) != 0) {
       hEnter(irStream, kBlockPromptInstances);
-      hReadMobilePrompts(irStream, this, iFlags);
+      hReadMobilePrompts(irStream, this, ipRuntime, iFlags);
       irStream.FinishReadBlock();
       if (lStandAlone) mInfo->ReadMobileObject(irStream, ipRuntime, QrvSourceDefn);
       hEnter(irStream, kBlockDefinition);

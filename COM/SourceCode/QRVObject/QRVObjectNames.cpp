@@ -2,6 +2,7 @@
 // both faces, the COM string objects handed out for them and the rule by
 // which a shortcut borrows its target's texts.
 #include "COM/Atl.h"
+#include "KBase/Message.h"
 #include "COM/OleAuto.h"
 #include "LeanHolders/LeanMultilingualString.h"
 #include "QRVIncludes/ShortcutInterfaces.h"
@@ -48,7 +49,22 @@ HRESULT hShortcutTarget(ICQRVShortcutObject* ipShortcut, GUID* opTargetID, EnumQ
   return *opTargetID == GUID_NULL ? S_FALSE : S_OK;
 }
 
+typedef KBase::ExceptionImpl<ObjectServerDisconnectedException> Disconnected;
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The display name of error reports
+
+std::wstring CQRVObjectInfo::GetDisplayName() {
+  try {
+    const int lSupported = LeanMultilingualString::GetSupportedPrimaryLocale(this);
+    if (mMultilingualName.HasTranslationNV(lSupported)) return mMultilingualName.GetTranslationNV(lSupported).c_str();
+  } catch (const Disconnected&) {
+    // No source to tell the supported locale: the stored one alone.
+  }
+  return mMultilingualName.GetTranslationNV(LeanMultilingualString::GetStoredPrimaryLocale(this)).c_str();
+}
 
 // ---------------------------------------------------------------------------
 // Translated-string objects

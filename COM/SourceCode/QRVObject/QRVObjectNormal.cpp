@@ -340,10 +340,11 @@ HRESULT CQRVObjectNormal::MarkReadOnly() {
   return S_OK;
 }
 
+// A stand-alone object is in no container: S_FALSE and null.
 HRESULT CQRVObjectNormal::get_Container(ICQRVObjectInfo** oppContainer) {
   if (oppContainer == nullptr) return E_POINTER;
   *oppContainer = nullptr;
-  return S_OK;
+  return S_FALSE;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,11 @@ const HRESULT QRVCOM_E_OBJECT_INVISIBLE_EX = QRV_HR(0x80041FAA);
 constexpr HRESULT kNotAMember = QRV_HR(0x80041FBF);
 
 constexpr int kVersionedRights = QrvAccessRightReadFlag | QrvAccessRightWriteFlag | QrvAccessRightExecuteFlag;
+// The long names of execute, write and read (Part 0.4).
+constexpr uint32_t kExecuteText = CQRVSecuritySubsystem::RightNameID(8, true);
+constexpr uint32_t kWriteText = CQRVSecuritySubsystem::RightNameID(4, true);
+constexpr uint32_t kReadText = CQRVSecuritySubsystem::RightNameID(3, true);
+static_assert(kExecuteText == 896 && kWriteText == 537 && kReadText == 534);
 constexpr int kBypassGranted = QrvAccessRightBrowseFlag | QrvAccessRightReadFlag | QrvAccessRightWriteFlag;
 constexpr int kManagedGranted = kBypassGranted | QrvAccessRightUseFlag | QrvAccessRightExecuteFlag;
 constexpr int kManagedDeniedKept =
@@ -174,11 +179,14 @@ HRESULT CQRVObjectNormal::CheckAccess(IQRVUserRuntime* ipRuntime, int iRights, b
   if (FAILED(hr)) return hr;
   if (static_cast<int>(lRequired) <= lPlatform) return S_OK;
   if (!iRaise) return S_FALSE;
-  const wchar_t* lpRight = (iRights & QrvAccessRightExecuteFlag) != 0 ? L"Execute"
-                           : (iRights & QrvAccessRightWriteFlag) != 0 ? L"Write"
-                                                                      : L"Read";
+  // The right's long name in the process language: 896 execute, 537 write,
+  // 534 read.
+  const uint32_t lRightText = (iRights & QrvAccessRightExecuteFlag) != 0 ? kExecuteText
+                              : (iRights & QrvAccessRightWriteFlag) != 0 ? kWriteText
+                                                                         : kReadText;
+  const std::wstring lRight = CQRVSecuritySubsystem::ResourceString(lRightText);
   return QRVObjectErrors::Report(IID_ICQRVObjectInfo, QRVCOM_E_INSUFFICIENT_VERSION_FOR_ACCESS,
-                                 "QRVCOM_E_INSUFFICIENT_VERSION_FOR_ACCESS", lpRight,
+                                 "QRVCOM_E_INSUFFICIENT_VERSION_FOR_ACCESS", lRight.c_str(),
                                  Type2String(mObject->getType(), 0).c_str(), hName(mObject).c_str(),
                                  mObject->getID(), lPlatform, static_cast<int>(lRequired));
 }

@@ -8,6 +8,7 @@
 #include "LeanHolders/ObjectModel.h"
 #include "LeanHolders/PopulationContext.h"
 #include "QRVContentServer/ContentServer.h"
+#include "QRVIncludes/FolderInterfaces.h"
 #include "QRVObject/ObjectErrors.h"
 #include "QRVObject/QRVDependents.h"
 #include "QRVObject/QRVObjectBase.h"
@@ -333,7 +334,7 @@ HRESULT CQRVObjectInfo::Load(int iFlags, IQRVUserRuntime* ipRuntime, int iCookie
 // ---------------------------------------------------------------------------
 // Copy through the repository source
 
-HRESULT CQRVObjectInfo::Copy(IQRVObjectInfo* ipOriginal, BSTR iName, IQRVObjectInfo** oppCopy) {
+HRESULT CQRVObjectInfo::Copy(IQRVFolder* ipFolder, BSTR iName, EnumQRVSourceFlags iFlags, IQRVObjectInfo** oppCopy) {
   try {
     if (oppCopy == nullptr) return E_POINTER;
     *oppCopy = nullptr;
@@ -342,10 +343,10 @@ HRESULT CQRVObjectInfo::Copy(IQRVObjectInfo* ipOriginal, BSTR iName, IQRVObjectI
     if (FAILED(hr)) return hr;
     CQRVObjectServer* lpServer = GetSource();
     if (lpServer == nullptr) return CheckSource();
-    return lpServer->CopyObject(static_cast<ICQRVObjectInfo*>(this), ipOriginal, iName, 0, nullptr, 0, 0, oppCopy);
+    return lpServer->CopyObject(static_cast<ICQRVObjectInfo*>(this), ipFolder, iName, iFlags, nullptr, 0, 0, oppCopy);
   } catch (...) {
     return E_UNEXPECTED;
   }
 }
 
-HRESULT CQRVObjectInfo::Copy(ICQRVObjectInfo*, BSTR, ICQRVObjectInfo**) { return E_NOTIMPL; }
+HRESULT CQRVObjectInfo::Copy(ICQRVFolder*, BSTR, int, ICQRVObjectInfo**) { return E_NOTIMPL; }

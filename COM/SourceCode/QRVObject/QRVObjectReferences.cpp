@@ -17,6 +17,7 @@
 #include "QRVObject/ReferenceKeySet.h"
 #include "QRVObject/ReferenceReplacement.h"
 #include "QRVSource/ObjectServer.h"
+#include "QRVTemplate/QRVTemplate.h"
 
 using KCOMShared::CQRVReferenceKey;
 
@@ -29,6 +30,25 @@ constexpr int kFindInOwnerFlag = 0x80000;
 
 EnumQRVReferenceQualities hQualities(int iValue) { return static_cast<EnumQRVReferenceQualities>(iValue); }
 
+// While broken references are removed a template is marked as in
+// population (Part 1.121, RemoveReference steps 2 and 5); the mark goes on
+// every way out.
+class TemplatePopulationMark {
+ public:
+  TemplatePopulationMark(CQRVObjectInfo* ipObject, bool iOn)
+      : mpTemplate(iOn && ipObject->getType() == QrvTypeTemplate ? dynamic_cast<CQRVTemplate*>(ipObject) : nullptr) {
+    if (mpTemplate != nullptr) mpTemplate->mIsInPopulationOrSetPromptLayoutProcess = true;
+  }
+  ~TemplatePopulationMark() {
+    if (mpTemplate != nullptr) mpTemplate->mIsInPopulationOrSetPromptLayoutProcess = false;
+  }
+  TemplatePopulationMark(const TemplatePopulationMark&) = delete;
+  TemplatePopulationMark& operator=(const TemplatePopulationMark&) = delete;
+
+ private:
+  CQRVTemplate* mpTemplate;
+};
+
 // A group the caller left empty means the whole group, as in every visitor.
 int hCompleteGroups(int iQualities) {
   for (int lGroup : {QrvReferenceSelfOther, QrvReferenceAllEmbedding, QrvReferenceAnyProject, QrvReferenceAnyStrength})
@@ -37,12 +57,12 @@ int hCompleteGroups(int iQualities) {
 }
 }  // namespace
 
-HRESULT CQRVObjectInfo::hIterationAborted() {
-  const std::wstring lName(mMultilingualName.GetTranslationNV(QrvLocalePrimary).c_str());
+HRESULT CQRVObjectInfo::hIterationAborted(const IID& irIID) {
+  const std::wstring lName = GetDisplayName();
   const std::wstring lType = Type2String(mObjType, 0);
   const KBase::String lID = KBase::Guid2String(mID);
-  return QRVObjectErrors::Report(IID_IQRVObjectInfo, kIterationAborted, "OBJSVR_E_ITERATION_ABORTED", lType.c_str(),
-                                 lName.c_str(), lID.c_str());
+  return QRVObjectErrors::Report(irIID, kIterationAborted, "OBJSVR_E_ITERATION_ABORTED", lType.c_str(), lName.c_str(),
+                                 lID.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -146,6 +166,7 @@ HRESULT CQRVObjectInfo::RemoveReference(ICQRVObjectReference* ipReference, EnumQ
   const bool lBroken = (iQualities & QrvReferenceBroken) != 0;
   // Removing broken references repairs the object; it does not change it.
   const bool lWasDirty = (mState & QrvStateDirty) != 0;
+  const TemplatePopulationMark lMark(this, lBroken);
   CQRVReferenceKey lKey;
   HRESULT hr = KCOMShared::AssignReference(lKey, ipReference);
   if (FAILED(hr)) return hr;

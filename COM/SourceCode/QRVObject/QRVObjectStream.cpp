@@ -222,13 +222,10 @@ void hSizePromptInstances(StreamSize& irSize, CQRVPromptInstances* ipInstances, 
 
 std::wstring hText(const KBase::String& irText) { return std::wstring(irText.c_str()); }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Object-level entries
-
-HRESULT CQRVObjectInfo::WriteObject(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags) {
-  const int lLoaded = mState & QrvSourceTotalObject;
+// The flags the state half writes (and sizes) with: the parts asked and
+// loaded, or for persistence the definition alone (Part 1.112, step 1).
+EnumQRVSourceFlags hStreamFlags(int iState, EnumQRVSourceFlags iFlags) {
+  const int lLoaded = iState & QrvSourceTotalObject;
   int lFlags;
   if ((iFlags & QrvSourceSerializeForPersistence) != 0) {
     lFlags = QrvSourceSerializeForPersistence | kSerializeNoInstance | (lLoaded & QrvSourceDefn);
@@ -238,8 +235,17 @@ HRESULT CQRVObjectInfo::WriteObject(KSerialization::WriteBlockStream& irStream, 
     lFlags = (lFlags & ~QrvSourceTotalObject) | (lFlags & lLoaded);
     lFlags &= ~kDroppedSourceBit;
   }
+  return static_cast<EnumQRVSourceFlags>(lFlags);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Object-level entries
+
+HRESULT CQRVObjectInfo::WriteObject(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags) {
   try {
-    mInfo->WriteObject(irStream, static_cast<EnumQRVSourceFlags>(lFlags));
+    mInfo->WriteObject(irStream, hStreamFlags(mState, iFlags));
   } catch (const KSerialization::WriteStreamException& irError) {
     return QRVObjectErrors::Report(IID_IQRVObjectInfo, kWriteException, "SER_E_WRITE_EXCEPTION_W_PARAM",
                                    irError.GetMessage());
@@ -266,7 +272,8 @@ HRESULT CQRVObjectInfo::ReadObject(KSerialization::ReadBlockStream& irStream, En
 
 HRESULT CQRVObjectInfo::SizeObject(StreamSize& irSize, EnumQRVSourceFlags iFlags) {
   try {
-    mInfo->SizeObject(irSize, iFlags);
+    // The same parts as the writer, so that the size is the bytes written.
+    mInfo->SizeObject(irSize, hStreamFlags(mState, iFlags));
   } catch (const KBase::Message& irError) {
     return QRVObjectErrors::Report(IID_IQRVObjectInfo, kSizeException, "SER_E_SIZE_EXCEPTION_W_PARAM",
                                    irError.GetMessage());

@@ -100,16 +100,6 @@ HRESULT hNewString(ICQRVObjectInfo* ipObject, KHolder::Context* ipContext, LeanM
 
 ICQRVObjectInfo* hFace(CQRVObjectInfo* ipObject) { return static_cast<ICQRVObjectInfo*>(ipObject); }
 
-std::wstring hDisplayName(CQRVObjectInfo* ipObject) {
-  try {
-    return ipObject->GetMultilingualName().GetTranslation(ipObject, QrvLocaleEffective).c_str();
-  } catch (const Disconnected&) {
-    return ipObject->GetMultilingualName()
-        .GetTranslationNV(LeanMultilingualString::GetStoredPrimaryLocale(ipObject))
-        .c_str();
-  }
-}
-
 // A BSTR that frees itself.
 class ScopedBSTR {
  public:
@@ -597,7 +587,7 @@ HRESULT CQRVObjectInfo::get_MultilingualString(wchar_t* iKey, ICQRVMultilingualS
   if (LeanMultilingualString* lpString = GetMultilingualString(lKey))
     return hNewString(hFace(this), this, lpString, oppString);
   const std::wstring lType = Type2String(mObjType, 0);
-  const std::wstring lName = hDisplayName(this);
+  const std::wstring lName = GetDisplayName();
   const KBase::String lID = KBase::Guid2String(mID);
   return QRVObjectErrors::Report(IID_IQRVObjectInfo, QRVCOM_E_INVALID_MULTILINGUAL_STRING_KEY,
                                  "QRVCOM_E_INVALID_MULTILINGUAL_STRING_KEY", lType.c_str(), lName.c_str(),

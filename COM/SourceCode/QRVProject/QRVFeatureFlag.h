@@ -5,6 +5,7 @@
 #include "QRVIncludes/ProjectInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFeatureFlag : public CQRVObjectInfo,
                         public IDispatchImpl<IQRVFeatureFlag2, &IID_IQRVFeatureFlag2, &LIBID_QRVCOMMasterLib>,
                         public ICQRVFeatureFlag {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ProjectInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVProject : public CQRVObjectInfo,
                     public IDispatchImpl<IQRVProject8, &IID_IQRVProject8, &LIBID_QRVCOMMasterLib>,
                     public ICQRVProject {

@@ -2,6 +2,7 @@
 // and JSON forms.
 #include <cwchar>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "COM/Atl.h"
@@ -108,6 +109,46 @@ void CQRVPromptInstances::Size(StreamSize& irSize, int) const {
   irSize.AccumulateIntegers(1 + 4 * Count());
   irSize.AccumulateGUID(2 * Count());
   irSize.AccumulateBoolean(Count());
+}
+
+void CQRVPromptInstances::WriteMobile(KSerialization::WriteBlockStream& irStream, CQRVUserRuntime*, int) const {
+  irStream.WriteBlockHeader(kBlockCollection);
+  irStream << Count();
+  for (CQRVPromptInstance* lpInstance : mInstances) {
+    const hFields lFields = hGetFields(lpInstance);
+    irStream.WriteBlockHeader(kBlockCollection);
+    irStream << lFields.mPromptType << lFields.mID << lFields.mContainerID << lFields.mContainerType
+             << lFields.mQualities;
+    // (No value set in the stand-in.) Use count, reuse, merged, dormant.
+    irStream << lFields.mRefCount << 0 << false << lFields.mIsDormant;
+    irStream << L"" << L"";  // title, meaning
+    irStream.FinishWriteBlock(kBlockCollection);
+  }
+  irStream.FinishWriteBlock(kBlockCollection);
+}
+
+void CQRVPromptInstances::ReadMobile(KSerialization::ReadBlockStream& irStream, CQRVUserRuntime*, int) {
+  using KSerialization::ReadStreamException;
+  if (irStream.ReadBlockHeader() != kBlockCollection) throw ReadStreamException(L"unexpected block");
+  int lCount = 0;
+  irStream >> lCount;
+  if (lCount < 0) throw ReadStreamException(L"bad count");
+  // Grown one read at a time: the count comes from outside.
+  std::vector<hFields> lRead;
+  for (int i = 0; i < lCount; ++i) {
+    if (irStream.ReadBlockHeader() != kBlockCollection) throw ReadStreamException(L"unexpected block");
+    hFields lFields;
+    int lReuse = 0;
+    bool lMerged = false;
+    std::wstring lTitle, lMeaning;
+    irStream >> lFields.mPromptType >> lFields.mID >> lFields.mContainerID >> lFields.mContainerType >>
+        lFields.mQualities;
+    irStream >> lFields.mRefCount >> lReuse >> lMerged >> lFields.mIsDormant >> lTitle >> lMeaning;
+    irStream.FinishReadBlock();
+    lRead.push_back(lFields);
+  }
+  irStream.FinishReadBlock();
+  if (FAILED(hRebuild(this, lRead))) throw ReadStreamException(L"no room for prompt instances");
 }
 
 HRESULT CQRVPromptInstances::WriteDefnToArchive(CQRVWriteArchive* ipArchive) {

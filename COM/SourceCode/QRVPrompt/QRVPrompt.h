@@ -5,6 +5,7 @@
 #include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPrompt : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVPrompt4, &IID_IQRVPrompt4, &LIBID_QRVCOMMasterLib>,
                    public ICQRVPrompt {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPromptAnswer : public CQRVObjectInfo,
                          public IDispatchImpl<IQRVPromptAnswer, &IID_IQRVPromptAnswer, &LIBID_QRVCOMMasterLib>,
                          public ICQRVPromptAnswer {

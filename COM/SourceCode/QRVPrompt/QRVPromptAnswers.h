@@ -5,6 +5,7 @@
 #include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPromptAnswers : public CQRVObjectInfo,
                           public IDispatchImpl<IQRVPromptAnswers, &IID_IQRVPromptAnswers, &LIBID_QRVCOMMasterLib>,
                           public ICQRVPromptAnswers {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/PromptInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVResolution : public CQRVObjectInfo,
                        public IDispatchImpl<IQRVResolution5, &IID_IQRVResolution5, &LIBID_QRVCOMMasterLib>,
                        public ICQRVResolution {

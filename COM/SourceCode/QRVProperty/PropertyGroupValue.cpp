@@ -2,6 +2,7 @@
 
 #include "KSerialization/BlockStream.h"
 #include "LeanHolders/LeanVariant.h"
+#include "QRVProperty/PropertySetNumbers.h"
 #include "QRVSerialize/StreamSize.h"
 
 namespace {
@@ -95,6 +96,149 @@ void CQRVPropertyGroupValue::Size(StreamSize& irSize, EnumQRVSourceFlags iFlags)
   irSize.AccumulateGUID(mProperties.PropertySetCount());
   for (const auto& lSet : mProperties.GetPropertySets()) {
     for (const auto& lValue : *lSet.second) LeanVariantBase::SizeVariant(irSize, lValue.second, iFlags);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mobile form
+
+namespace {
+
+// The types whose mobile payload is empty but whose value with a zeroed
+// payload is still a plain value: read back with that zero.
+bool hZeroIsAValue(VARTYPE iType) {
+  switch (iType) {
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_CY:
+    case VT_DATE:
+    case VT_ERROR:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CQRVPropertyGroupValue::WriteMobile(KSerialization::WriteBlockStream& irStream, CQRVUserRuntime*,
+                                         EnumQRVSourceFlags) {
+  int lSets = 0;
+  for (const auto& lSet : mProperties.GetPropertySets()) lSets += lSet.second->empty() ? 0 : 1;
+  irStream << lSets;
+  for (const auto& lSet : mProperties.GetPropertySets()) {
+    if (lSet.second->empty()) continue;
+    irStream << QRVPropertySetNumbers::LookupSystemPropertySetByID(lSet.first) << static_cast<int>(lSet.second->size());
+    // The map keeps the property ids ascending.
+    for (const auto& lValue : *lSet.second) {
+      const VARIANT& lrValue = lValue.second;
+      irStream << lValue.first << static_cast<unsigned short>(lrValue.vt);
+      switch (lrValue.vt) {
+        case VT_I2: irStream << lrValue.iVal; break;
+        case VT_I4: irStream << static_cast<int>(lrValue.lVal); break;
+        case VT_R4: irStream << lrValue.fltVal; break;
+        case VT_R8: irStream << lrValue.dblVal; break;
+        case VT_BSTR:
+          irStream.WriteWString(lrValue.bstrVal != nullptr
+                                    ? std::wstring_view(lrValue.bstrVal, SysStringLen(lrValue.bstrVal))
+                                    : std::wstring_view());
+          break;
+        case VT_BOOL: irStream << (lrValue.boolVal == VARIANT_TRUE); break;
+        case VT_I1: irStream.WriteByte(static_cast<int8_t>(lrValue.cVal)); break;
+        case VT_UI1: irStream.WriteByte(static_cast<int8_t>(lrValue.bVal)); break;
+        case VT_I8: irStream << static_cast<long long>(lrValue.llVal); break;
+        default: break;
+      }
+    }
+  }
+}
+
+void CQRVPropertyGroupValue::ReadMobile(KSerialization::ReadBlockStream& irStream, CQRVUserRuntime*,
+                                        EnumQRVSourceFlags) {
+  using KSerialization::ReadStreamException;
+  int lSets = 0;
+  irStream >> lSets;
+  if (lSets < 0) throw ReadStreamException(L"negative number of property sets");
+  // Without a governor (a scratch reader) the values go to the heap.
+  KBase::Buffer* lpBuffer = GetGovernor() != nullptr ? GetBuffer() : nullptr;
+  for (int i = 0; i < lSets; ++i) {
+    int lNumber = 0;
+    int lValues = 0;
+    irStream >> lNumber >> lValues;
+    if (lValues < 0) throw ReadStreamException(L"negative number of property values");
+    GUID lSet = GUID_NULL;
+    const bool lKnown = QRVPropertySetNumbers::LookupSystemPropertySetID(lNumber, lSet);
+    for (int j = 0; j < lValues; ++j) {
+      int lProperty = 0;
+      unsigned short lType = 0;
+      irStream >> lProperty >> lType;
+      CComVariant lValue;
+      bool lKeep = true;
+      switch (lType) {
+        case VT_I2: {
+          short lShort = 0;
+          irStream >> lShort;
+          lValue = lShort;
+          break;
+        }
+        case VT_I4: {
+          int lInt = 0;
+          irStream >> lInt;
+          lValue = CComVariant(lInt, VT_I4);
+          break;
+        }
+        case VT_R4: {
+          float lFloat = 0;
+          irStream >> lFloat;
+          lValue = lFloat;
+          break;
+        }
+        case VT_R8: {
+          double lDouble = 0;
+          irStream >> lDouble;
+          lValue = lDouble;
+          break;
+        }
+        case VT_BSTR: {
+          std::wstring lText;
+          irStream >> lText;
+          lValue = lText.c_str();
+          break;
+        }
+        case VT_BOOL: {
+          bool lBool = false;
+          irStream >> lBool;
+          lValue.vt = VT_BOOL;
+          lValue.boolVal = lBool ? VARIANT_TRUE : VARIANT_FALSE;
+          break;
+        }
+        case VT_I1:
+          lValue.vt = VT_I1;
+          lValue.cVal = static_cast<char>(irStream.ReadByte());
+          break;
+        case VT_UI1:
+          lValue.vt = VT_UI1;
+          lValue.bVal = static_cast<unsigned char>(irStream.ReadByte());
+          break;
+        case VT_I8: {
+          long long lLong = 0;
+          irStream >> lLong;
+          lValue.vt = VT_I8;
+          lValue.llVal = lLong;
+          break;
+        }
+        default:
+          lKeep = hZeroIsAValue(lType);
+          if (lKeep) lValue.vt = lType;
+          break;
+      }
+      if (lKeep && lKnown) mProperties.insert(lSet, lProperty, true, lValue, lpBuffer);
+    }
   }
 }
 

@@ -26,6 +26,7 @@ class ReadBlockStream;
 class ICQRVPropertyGroup : public IUnknown {};
 QRV_DECLARE_IID(ICQRVPropertyGroup, IID_ICQRVPropertyGroup);
 
+// Stand-in for subsystem 3's property values: stored values and their forms; lacks full XML, binary, defaults.
 class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropertyGroup {
  public:
   BEGIN_COM_MAP(CQRVPropertyGroupValue)
@@ -43,6 +44,7 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
   void Populate(HRESULT& ioResult, PopulationContext& irContext, const CQRVPropertyGroupValue* ipSource);
 
   const IID& HolderContextGetIID() { return IID_IQRVPropertyGroup; }
+  // Stand-ins: both answer E_NOTIMPL; they lack the property family's set definitions.
   HRESULT RemoveNS(GUID* ipSetID);
   HRESULT GetNextValue(int iProperty, int* opNextProperty, VARIANT* opValue);
 
@@ -51,6 +53,18 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
   void Write(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Read(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Size(StreamSize& irSize, EnumQRVSourceFlags iFlags);
+  // Mobile form (Part 3.107), inside the caller's block, no block of its
+  // own: the number of sets; per set its system property set number
+  // (PropertySetNumbers.h), the number of its values and per value the
+  // property id, the VARIANT type as a 16-bit number and the payload (2 a
+  // short, 3 an int, 4 a float, 5 a double, 8 a wide string, 11 a bool, 16
+  // and 17 a byte, 20 a 64-bit integer, nothing for any other type). Reading
+  // adds to the values (replacing assigned ones); a set whose number names
+  // no set, and a value of a type that has no payload and no null form, are
+  // read and dropped. The user runtime is not consulted. Stream failures are
+  // thrown.
+  void WriteMobile(KSerialization::WriteBlockStream& irStream, CQRVUserRuntime* ipRuntime, EnumQRVSourceFlags iFlags);
+  void ReadMobile(KSerialization::ReadBlockStream& irStream, CQRVUserRuntime* ipRuntime, EnumQRVSourceFlags iFlags);
 
   // Archive: the count and block 241 of the collection; the reader is given
   // the count the caller read ahead of the block.

@@ -6,6 +6,7 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVProperty/PropertyGroupValue.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPropertyGroup : public CQRVObjectInfo,
                           public IDispatchImpl<IQRVPropertyGroup2, &IID_IQRVPropertyGroup2, &LIBID_QRVCOMMasterLib>,
                           public ICQRVPropertyGroup {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/PropertyInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPropertySet : public CQRVObjectInfo,
                         public IDispatchImpl<IQRVPropertySet, &IID_IQRVPropertySet, &LIBID_QRVCOMMasterLib>,
                         public ICQRVPropertySet {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ReconciliationInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVReconciliation : public CQRVObjectInfo,
                            public IDispatchImpl<IQRVReconciliation, &IID_IQRVReconciliation, &LIBID_QRVCOMMasterLib>,
                            public ICQRVReconciliation {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ReportInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVReportDefinition : public CQRVObjectInfo,
                              public IDispatchImpl<IQRVReportDefinition10, &IID_IQRVReportDefinition10, &LIBID_QRVCOMMasterLib>,
                              public ICQRVReportDefinition {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/SchemaInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVRole : public CQRVObjectInfo,
                  public IDispatchImpl<IQRVRole, &IID_IQRVRole, &LIBID_QRVCOMMasterLib>,
                  public ICQRVRole {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/SchemaInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVSchema : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVSchema5, &IID_IQRVSchema5, &LIBID_QRVCOMMasterLib>,
                    public ICQRVSchema {

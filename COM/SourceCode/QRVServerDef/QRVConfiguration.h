@@ -5,6 +5,7 @@
 #include "QRVIncludes/ServerDefInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVConfiguration : public CQRVObjectInfo,
                           public IDispatchImpl<IQRVConfiguration3, &IID_IQRVConfiguration3, &LIBID_QRVCOMMasterLib>,
                           public ICQRVConfiguration {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ServerDefInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVLocale : public CQRVObjectInfo,
                    public IDispatchImpl<IQRVLocale, &IID_IQRVLocale, &LIBID_QRVCOMMasterLib>,
                    public ICQRVLocale {

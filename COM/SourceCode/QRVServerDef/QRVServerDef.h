@@ -5,6 +5,7 @@
 #include "QRVIncludes/ServerDefInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVServerDef : public CQRVObjectInfo,
                       public IDispatchImpl<IQRVServerDef4, &IID_IQRVServerDef4, &LIBID_QRVCOMMasterLib>,
                       public ICQRVServerDef {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/ShortcutInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVBookmark : public CQRVObjectInfo,
                      public IDispatchImpl<IQRVBookmark, &IID_IQRVBookmark, &LIBID_QRVCOMMasterLib>,
                      public ICQRVBookmark {

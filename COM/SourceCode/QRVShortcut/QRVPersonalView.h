@@ -5,6 +5,7 @@
 #include "QRVIncludes/ShortcutInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVPersonalView : public CQRVObjectInfo,
                          public IDispatchImpl<IQRVPersonalView, &IID_IQRVPersonalView, &LIBID_QRVCOMMasterLib>,
                          public ICQRVPersonalView {

@@ -13,6 +13,7 @@
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/ReferenceKeySet.h"
 
+// Stand-in for its family's class: holds the target and its operations; lacks the forms, bookmarks, other methods.
 class CQRVShortcutObject : public CQRVObjectInfo,
                            public IDispatchImpl<IQRVShortcutObject2, &IID_IQRVShortcutObject2, &LIBID_QRVCOMMasterLib>,
                            public ICQRVShortcutObject {

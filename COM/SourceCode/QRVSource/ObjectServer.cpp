@@ -57,8 +57,7 @@ HRESULT CQRVObjectServer::get_Separator(BSTR* opSeparator) {
   return *opSeparator != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-// The repository operations belong to the content server; without one there
-// is nothing to save to.
+// Stand-in: save, move, delete and find answer E_NOTIMPL; they lack the content server's repository.
 HRESULT CQRVObjectServer::SaveObject(ICQRVObjectInfo*, ICQRVFolder*, int, IQRVUserRuntime*, int, int,
                                      ICQRVObjectInfo** oppObject) {
   if (oppObject != nullptr) *oppObject = nullptr;
@@ -95,7 +94,7 @@ HRESULT CQRVObjectServer::ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT
       opOut->lVal = mRepositoryVersion;
       return S_OK;
     default:
-      // The content source's commands come with the content server.
+      // Stand-in: the content source's commands; lacks the content server's.
       return E_NOTIMPL;
   }
 }

@@ -54,6 +54,7 @@ class ICQRVSource : public IUnknown {
 };
 QRV_DECLARE_IID(ICQRVSource, IID_ICQRVSource);
 
+// Stand-in for subsystem 5's object server: locales, versions, the source face; lacks find, save, copy, search.
 class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
                          public ICQRVSource,
                          public CComObjectRootEx<CComMultiThreadModel> {
@@ -79,32 +80,30 @@ class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
   virtual int GetThumbnailSizeLimit() { return mThumbnailSizeLimit; }
   // Versions answer a 32-bit integer (VT_I4) in opOut: the local one the
   // smaller of the platform's and the repository's, the remote one the
-  // repository's; other commands belong to the content source.
+  // repository's. Stand-in for other commands: E_NOTIMPL (the content
+  // source's).
   virtual HRESULT ExecuteCommand(EnumQRVSourceCommands iCommand, VARIANT* ipIn, int iFlags,
                                  IQRVUserRuntime* ipRuntime, VARIANT* opOut);
-  // True when the project's security model lets the top level win; false
-  // without a project.
+  // True when the project's security model lets the top level win. Stand-in:
+  // always false; lacks the project's security model.
   virtual bool DoesTopLevelWin() { return false; }
   // A new, unsaved stand-alone object of the type in the server's project,
-  // with one reference. Objects are made by the content server's factory:
-  // until the object server reaches it, the answer is E_NOTIMPL.
+  // with one reference. Stand-in: E_NOTIMPL; lacks the road to the factory.
   virtual HRESULT NewObject(EnumQRVObjectType iType, int iSourceFlags, IQRVUserRuntime* ipUserRuntime,
                             IQRVObjectInfo** oppObject);
   // The object of the id and type in the server's object cache, with one
-  // reference; null when it is not cached (always, until the cache exists).
+  // reference. Stand-in: always null; lacks the object cache.
   virtual HRESULT FindObjectC(const GUID& irID, EnumQRVObjectType iType, int iFlags, CQRVObjectInfo** oppObject);
   // A repository copy of the object under the folder and name, with one
-  // reference; E_NOTIMPL until the repository copy exists.
+  // reference. Stand-in: E_NOTIMPL; lacks the repository copy.
   virtual HRESULT CopyObject(ICQRVObjectInfo* ipObject, IUnknown* ipFolder, BSTR iName, int iFlags,
                              IQRVUserRuntime* ipRuntime, int iCookie, int iUserData, IQRVObjectInfo** oppCopy);
   // The folder of flags kept for the object of the id and type, with one
-  // reference. The flags live with the project's tagging link object: until
-  // the object server reaches it, the answer is E_NOTIMPL.
+  // reference. Stand-in: E_NOTIMPL; lacks the project's tagging link object.
   virtual HRESULT GetFlags(GUID iID, EnumQRVObjectType iType, ICQRVFolder** oppFolder);
 
   // The entries of the change journal that the search selects, at most
-  // iMaxEntries, with one reference. The search runs through the outer
-  // source: until the object server reaches it, the answer is E_NOTIMPL.
+  // iMaxEntries, with one reference. Stand-in: E_NOTIMPL; lacks the search.
   virtual HRESULT SearchChangeJournalH(ICQRVChangeJournalSearch* ipSearch, int iMaxEntries,
                                        IQRVUserRuntime* ipRuntime, bool iSwitch, ICQRVChangeJournalList** oppList);
 

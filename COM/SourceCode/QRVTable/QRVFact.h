@@ -5,6 +5,7 @@
 #include "QRVIncludes/TableInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFact : public CQRVObjectInfo,
                  public IDispatchImpl<IQRVFact, &IID_IQRVFact, &LIBID_QRVCOMMasterLib>,
                  public ICQRVFact,

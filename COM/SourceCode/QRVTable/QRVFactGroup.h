@@ -5,6 +5,7 @@
 #include "QRVIncludes/TableInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVFactGroup : public CQRVObjectInfo,
                       public IDispatchImpl<IQRVFactGroup, &IID_IQRVFactGroup, &LIBID_QRVCOMMasterLib>,
                       public ICQRVFactGroup {

@@ -5,6 +5,7 @@
 #include "QRVIncludes/TableInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVTable : public CQRVObjectInfo,
                   public IDispatchImpl<IQRVTable8, &IID_IQRVTable8, &LIBID_QRVCOMMasterLib>,
                   public ICQRVTable,

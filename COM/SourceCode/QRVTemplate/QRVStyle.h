@@ -5,6 +5,7 @@
 #include "QRVIncludes/TemplateInterfaces.h"
 #include "QRVTemplate/QRVTemplate.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVStyle : public CQRVTemplate,
                   public IDispatchImpl<IQRVStyle, &IID_IQRVStyle, &LIBID_QRVCOMMasterLib>,
                   public ICQRVStyle {

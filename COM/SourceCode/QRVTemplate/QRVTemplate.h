@@ -5,6 +5,7 @@
 #include "QRVIncludes/TemplateInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code, map and population flag; lacks the definition, its forms, the methods.
 class CQRVTemplate : public CQRVObjectInfo,
                      public IDispatchImpl<IQRVTemplate6, &IID_IQRVTemplate6, &LIBID_QRVCOMMasterLib>,
                      public ICQRVTemplate,

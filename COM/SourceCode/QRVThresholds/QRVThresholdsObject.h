@@ -5,6 +5,7 @@
 #include "QRVIncludes/ThresholdsInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVThresholdsObject : public CQRVObjectInfo,
                              public IDispatchImpl<IQRVThresholds, &IID_IQRVThresholds, &LIBID_QRVCOMMasterLib>,
                              public ICQRVThresholds {

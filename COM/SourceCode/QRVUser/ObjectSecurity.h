@@ -18,13 +18,15 @@ class ReadBlockStream;
 class WriteBlockStream;
 }  // namespace KSerialization
 
+// Stand-in for subsystem 9's access control list: entries per trustee; lacks inheritance, propagation, audit.
 class CQRVObjectSecurity : public CQRVSecondClassObject,
                            public ICQRVObjectSecurity,
                            public IDispatchImpl<IQRVObjectSecurity, &IID_IQRVObjectSecurity> {
  public:
   BEGIN_COM_MAP(CQRVObjectSecurity)
-    COM_INTERFACE_ENTRY(ICQRVObjectSecurity)
     COM_INTERFACE_ENTRY(IQRVObjectSecurity)
+    COM_INTERFACE_ENTRY(ICQRVObjectSecurity)
+    COM_INTERFACE_ENTRY2(IDispatch, IQRVObjectSecurity)
   END_COM_MAP()
 
   explicit CQRVObjectSecurity(CQRVGovernor* ipGovernor) noexcept : CQRVSecondClassObject(ipGovernor) {}

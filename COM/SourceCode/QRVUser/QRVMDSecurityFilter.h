@@ -6,6 +6,7 @@
 #include "QRVIncludes/UserInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVMDSecurityFilter : public CQRVObjectInfo,
                              public IDispatchImpl<IQRVMDSecurityFilter, &IID_IQRVMDSecurityFilter, &LIBID_QRVCOMMasterLib>,
                              public ICQRVMDSecurityFilter,

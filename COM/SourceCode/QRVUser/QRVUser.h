@@ -5,6 +5,7 @@
 #include "QRVIncludes/UserInterfaces.h"
 #include "QRVObject/QRVObjectInfo.h"
 
+// Stand-in for its family's class: type code and interface map; lacks the definition, its forms, the methods.
 class CQRVUser : public CQRVObjectInfo,
                  public IDispatchImpl<IQRVUser, &IID_IQRVUser, &LIBID_QRVCOMMasterLib>,
                  public ICQRVUser,

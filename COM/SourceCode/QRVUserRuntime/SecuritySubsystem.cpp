@@ -2,17 +2,30 @@
 
 #include <string>
 
+#include "KBase/Conversions.h"
+#include "KLog/LogRouter.h"
+#include "KResource/Language.h"
+#include "KResource/ResourceBundle.h"
 #include "QRVUserRuntime/UserRuntime.h"
 
 namespace {
 
-const wchar_t* const kShortNames[8] = {L"Browse", L"Use/Execute", L"Read", L"Write",
-                                       L"Delete", L"Control",     L"Use",  L"Execute"};
-const wchar_t* const kFullNames[8] = {L"Browse access",  L"Use and execute access", L"Read access",
-                                      L"Write access",   L"Delete access",          L"Control access",
-                                      L"Use access",     L"Execute access"};
+constexpr uint32_t kNoAccessText = 546;
+constexpr uint32_t kFullAccessText = 547;
+constexpr uint32_t kAndText = 349;
+constexpr uint32_t kOrText = 350;
 
 }  // namespace
+
+std::wstring CQRVSecuritySubsystem::ResourceString(uint32_t iMessageID, uint16_t iLanguage) {
+  std::string lText;
+  if (KResource::ResourceBundle* lpBundle = KLogRouter::GetResourceBundle()) {
+    lpBundle->GetMessage(iMessageID, iLanguage != 0 ? iLanguage : KResource::GetProcessLanguageID(), "", lText);
+    lpBundle->Release();
+  }
+  const KBase::String lWide = KBase::UTF8ToWideChar(lText.c_str(), lText.size());
+  return std::wstring(lWide.begin(), lWide.end());
+}
 
 HRESULT CQRVSecuritySubsystem::ComputeAccess(IQRVUserRuntime* ipRuntime, ICQRVObjectInfo* ipObject, int* opGranted,
                                              int* opDenied) {
@@ -29,27 +42,29 @@ HRESULT CQRVSecuritySubsystem::get_AccessRightNames(int iMask, VARIANT_BOOL iFul
   if (opNames == nullptr) return E_POINTER;
   *opNames = nullptr;
   if (iFull != 0 && iFull != -1) return E_INVALIDARG;
+  const uint16_t lLanguage = KResource::GetThreadLanguageID();
   std::wstring lText;
   if ((iMask & 255) == 0) {
-    lText = L"No access";
+    lText = ResourceString(kNoAccessText, lLanguage);
   } else if ((iMask & 255) == 255) {
-    lText = L"Full control";
+    lText = ResourceString(kFullAccessText, lLanguage);
   } else {
-    const wchar_t* const* lpNames = iFull != 0 ? kFullNames : kShortNames;
     int lLeft = 0;
     for (int lBit = 0; lBit < 8; ++lBit) lLeft += (iMask >> lBit) & 1;
+    bool lFirst = true;
     for (int lBit = 0; lBit < 8; ++lBit) {
       if ((iMask & (1 << lBit)) == 0) continue;
-      if (!lText.empty()) {
+      if (!lFirst) {
         if (lLeft == 1 && (iFlags & 1) != 0) {
-          lText += L" and ";
+          lText += L" " + ResourceString(kAndText, lLanguage) + L" ";
         } else if (lLeft == 1 && (iFlags & 2) != 0) {
-          lText += L" or ";
+          lText += L" " + ResourceString(kOrText, lLanguage) + L" ";
         } else {
           lText += L", ";
         }
       }
-      lText += lpNames[lBit];
+      lText += ResourceString(RightNameID(lBit + 1, iFull != 0), lLanguage);
+      lFirst = false;
       --lLeft;
     }
   }

@@ -358,7 +358,10 @@ TEST_F(EmbeddedFolderTest, SplitMovesTheReportAndWhatOnlyItNeeds) {
   Member(131, QrvTypeReportDefinition, nullptr, L"Report");
   Wrapped* lpKept = Member(132, QrvTypeMetric, nullptr, L"Kept");
   Refer(mpContainer, lpKept);
+  mpContainer->SetState(mpContainer->GetState() & ~QrvStateDirty);
   ASSERT_EQ(mpFolder->SplitObject(static_cast<ICQRVObjectInfo*>(lpTarget)), S_OK);
+  // The report left through RemoveEntry, which marks the container dirty.
+  EXPECT_NE(mpContainer->GetState() & QrvStateDirty, 0);
   EXPECT_EQ(IDs(), (std::vector<GUID>{RefID(132)}));
   CQRVEmbeddedFolder* lpTargetFolder = FolderOf(lpTarget);
   ASSERT_EQ(lpTargetFolder->GetMembers().size(), 1u);
@@ -366,6 +369,36 @@ TEST_F(EmbeddedFolderTest, SplitMovesTheReportAndWhatOnlyItNeeds) {
   EXPECT_NE(lpCopy->getID(), RefID(130));
   EXPECT_EQ(NameOf(lpCopy), L"Moved");
   EXPECT_NE(lpTarget->GetState() & QrvStateContainer, 0);
+}
+
+// Part 1.126: an aborted visit is reported about the visited member under
+// the folder's interface id, naming it by its display name (Part 1.118).
+TEST_F(EmbeddedFolderTest, AbortedVisitIsReportedAsTheFolders) {
+  mServer.mMetadataLocales.Add(1033);
+  mServer.mMetadataLocales.Add(1036);
+  mServer.mMetadataLocales.SetPrimary(1033);
+  static_cast<CQRVObjectNormal*>(mpContainer->GetObjectBase())->mPrimaryLocale = 1036;
+  Wrapped* lpA = Member(60, QrvTypeMetric, nullptr, L"Revenue");
+  lpA->GetMultilingualName().SetTranslationNV(1036, L"Revenu", mpContainer->GetBuffer());
+  Refer(mpContainer, lpA);
+  lpA->mAbort = true;
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(mpFolder->RemoveUnusedNS(), QRV_HR(0x800423FC));
+  IErrorInfo* lpError = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &lpError), S_OK);
+  ASSERT_NE(lpError, nullptr);
+  GUID lIID{};
+  lpError->GetGUID(&lIID);
+  EXPECT_EQ(lIID, IID_IQRVEmbeddedFolder);
+  BSTR lText = nullptr;
+  lpError->GetDescription(&lText);
+  const std::wstring lDescription = lText != nullptr ? lText : L"";
+  SysFreeString(lText);
+  lpError->Release();
+  EXPECT_NE(lDescription.find(L"'Revenu'"), std::wstring::npos)
+      << std::string(lDescription.begin(), lDescription.end());
+  lpA->mAbort = false;
+  mpContainer->mReferences.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,9 @@
 #include "QRVUserRuntime/AccessRights.h"
 #include "QRVUserRuntime/SecuritySubsystem.h"
 #include "QRVUserRuntime/UserRuntime.h"
+#include "KLog/LogRouter.h"
+#include "KResource/Language.h"
+#include "KResource/ResourceBundle.h"
 #include "StateObjectDouble.h"
 
 namespace objectaccess_test {
@@ -404,6 +407,117 @@ TEST_F(ObjectAccessTest, AccessRightNames) {
     EXPECT_EQ(Text(lText), c.mText);
     SysFreeString(lText);
   }
+}
+
+// A first-class object without a state object (Part 1.108: E_UNEXPECTED).
+class Stateless : public TestObject {
+ public:
+  Stateless() : TestObject(nullptr) {}
+  HRESULT QueryInterface(REFIID, void** opp) override { return *opp = nullptr, E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+};
+
+TEST_F(ObjectAccessTest, ChecksWithoutAStateObjectAreUnexpected) {
+  Stateless lObject;
+  bool lDenied = true;
+  EXPECT_EQ(static_cast<ICQRVObjectInfo&>(lObject).CheckAccess(mpRuntime, kRead, true, true, &lDenied), E_UNEXPECTED);
+  EXPECT_EQ(static_cast<CQRVGovernor&>(lObject).CheckAccess(nullptr, kRead, true, false, nullptr), E_UNEXPECTED);
+  EXPECT_EQ(lObject.HolderContextCheckAccess(kWrite, true, true), E_UNEXPECTED);
+  VARIANT_BOOL lFlag = VARIANT_FALSE;
+  EXPECT_EQ(lObject.CheckAccess2(mpRuntime, kRead, VARIANT_TRUE, VARIANT_TRUE, &lFlag), E_UNEXPECTED);
+}
+
+// A text of the process resource bundle replaced for one test.
+class ResourceText {
+ public:
+  ResourceText(uint32_t iID, LANGID iLanguage, const char* ipText) : mID(iID), mLanguage(iLanguage) {
+    mpBundle = KLogRouter::GetResourceBundle();
+    mHad = mpBundle->GetMessage(iID, iLanguage, nullptr, mOld);
+    mpBundle->Add(iID, iLanguage, ipText);
+  }
+  ~ResourceText() {
+    // A text the bundle did not have in that language goes back to empty.
+    mpBundle->Add(mID, mLanguage, mHad ? mOld.c_str() : "");
+    mpBundle->Release();
+  }
+
+ private:
+  uint32_t mID;
+  LANGID mLanguage;
+  KResource::ResourceBundle* mpBundle = nullptr;
+  bool mHad = false;
+  std::string mOld;
+};
+
+std::wstring LastError() {
+  IErrorInfo* lpError = nullptr;
+  if (GetErrorInfo(0, &lpError) != S_OK || lpError == nullptr) return L"";
+  BSTR lText = nullptr;
+  lpError->GetDescription(&lText);
+  std::wstring lResult = lText != nullptr ? lText : L"";
+  SysFreeString(lText);
+  lpError->Release();
+  return lResult;
+}
+
+// Part 1.108 and Part 0.4: the right names, the joining words and the texts
+// of no and full access are resource strings; the object offers them too.
+TEST_F(ObjectAccessTest, AccessRightNamesAreResourceStrings) {
+  Object* lpObject = StandAlone();
+  const ResourceText lWrite(537, 1033, "WRITE-537");
+  const ResourceText lReadShort(535, 1033, "read-535");
+  const ResourceText lAnd(349, 1033, "AND-349");
+  const ResourceText lNone(546, 1033, "NONE-546");
+  struct Case {
+    int mMask;
+    VARIANT_BOOL mFull;
+    int mFlags;
+    const wchar_t* mText;
+  } const kCases[] = {
+      {kWrite, -1, 0, L"WRITE-537"},
+      {kBrowse | kRead, 0, 1, L"Browse AND-349 read-535"},
+      {0, 0, 0, L"NONE-546"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mMask);
+    BSTR lText = nullptr;
+    EXPECT_EQ(lpObject->get_AccessRightNames(c.mMask, c.mFull, c.mFlags, &lText), S_OK);
+    EXPECT_EQ(Text(lText), c.mText);
+    SysFreeString(lText);
+  }
+  EXPECT_EQ(lpObject->get_AccessRightNames(kRead, 1, 0, nullptr), E_POINTER);
+}
+
+// The version gate names the right by resource string 896, 537 or 534 in the
+// process language; the unsupported right type by resource string type + 527.
+TEST_F(ObjectAccessTest, VersionReportsNameRightsByResourceStrings) {
+  ProcessFlagGuard lProcess(0);
+  const ResourceText lExecute(896, 1033, "EXECUTE-896");
+  const ResourceText lWrite(537, 1033, "WRITE-537");
+  const ResourceText lRead(534, 1033, "READ-534");
+  const ResourceText lDeleteType(532, 1033, "TYPE-5");
+  struct Case {
+    int mWanted;
+    const wchar_t* mName;
+  } const kCases[] = {{kExecute | kWrite, L"EXECUTE-896"}, {kWrite, L"WRITE-537"}, {kRead, L"READ-534"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mWanted);
+    Object* lpObject = StandAlone();
+    Security(lpObject)->AddEntry(kUser, 255, 0);
+    Normal(lpObject)->mRequiredVersion[0] = Version(9500);
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(Face(lpObject)->CheckAccess(mpRuntime, c.mWanted, true, true, nullptr), INSUFFICIENT_VERSION);
+    EXPECT_NE(LastError().find(c.mName), std::wstring::npos) << LastError();
+  }
+  Object* lpObject = StandAlone();
+  mContent.mUserRuntime = mpRuntime;
+  Security(lpObject)->AddEntry(kUser, kRead, 0);
+  EnumQRVAPIVersion lVersion{};
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(Public(lpObject)->get_VersionRequiredForAccess(QrvAccessRightDelete, &lVersion),
+            VERSION_CHECK_NOT_SUPPORTED);
+  EXPECT_NE(LastError().find(L"TYPE-5"), std::wstring::npos) << LastError();
 }
 
 // ---------------------------------------------------------------------------

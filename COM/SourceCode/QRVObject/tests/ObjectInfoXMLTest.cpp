@@ -687,6 +687,39 @@ TEST_F(ObjectInfoXMLTest, PublicWriterAsksReadBeyondTheBrowserPart) {
   }
 }
 
+// Part 1.116: "relative_id" only for a prompt whose stored relative id is
+// not the null GUID; get_RelativeID's fallback to the own id does not count.
+TEST_F(ObjectInfoXMLTest, RelativeIdOnlyForAPromptWithOne) {
+  Wrapped* lpStandAlone = Container(20);
+  lpStandAlone->SetType(QrvTypePrompt);
+  Wrapped* lpHolder = Container(21);
+  Wrapped* lpWithout = Member(lpHolder, 22);
+  lpWithout->SetType(QrvTypePrompt);
+  Wrapped* lpWith = Member(lpHolder, 23);
+  lpWith->SetType(QrvTypePrompt);
+  static_cast<CQRVObjectEmbedded*>(lpWith->GetObjectBase())->mRelativeID = RefID(0x777);
+  Wrapped* lpMetric = Member(lpHolder, 24);
+  static_cast<CQRVObjectEmbedded*>(lpMetric->GetObjectBase())->mRelativeID = RefID(0x778);
+  struct Case {
+    const char* mName;
+    CQRVObjectInfo* mpObject;
+    bool mWritten;
+  } const lCases[] = {
+      {"stand-alone prompt", lpStandAlone, false},
+      {"embedded prompt without relative id", lpWithout, false},
+      {"embedded prompt with relative id", lpWith, true},
+      {"embedded metric with relative id", lpMetric, false},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    mContext = NewContext();
+    mContext->put_UserRuntime(static_cast<IQRVUserRuntime*>(mpRuntime));
+    const std::wstring lXML = Save(c.mpObject, QrvSourceBrowser);
+    EXPECT_EQ(lXML.find(L"relative_id=") != std::wstring::npos, c.mWritten) << lXML;
+    if (c.mWritten) EXPECT_NE(lXML.find(L"relative_id=\"" + IDText(0x777) + L"\""), std::wstring::npos) << lXML;
+  }
+}
+
 TEST_F(ObjectInfoXMLTest, LoadFromStringReadsTheTextArchive) {
   CComBSTR lGarbage(L"not an archive");
   EXPECT_TRUE(FAILED(Face(mpObject)->LoadFromString(lGarbage)));

@@ -20,7 +20,10 @@
 #include "QRVObject/QRVEmbeddedFolder.h"
 #include "QRVObject/QRVObjectInfo.h"
 #include "QRVObject/QRVObjectNormal.h"
+#include "LeanHolders/ReferenceKey.h"
 #include "QRVPrompt/PromptInstances.h"
+#include "QRVProperty/PropertyGroupValue.h"
+#include "QRVProperty/PropertySetNumbers.h"
 #include "QRVSource/ObjectServer.h"
 #include "StateObjectDouble.h"
 
@@ -167,6 +170,79 @@ TEST_F(ObjectMobileTest, RoundTripCarriesTheUsersNamesAndEveryPart) {
   EXPECT_EQ(lpMember->getType(), QrvTypeFilter);
   EXPECT_EQ(Text(lpMember->GetMultilingualName().GetEffectiveTranslation(lpMember, nullptr)), L"inner");
   EXPECT_EQ(lpRead->GetState() & QrvStateCorrupt, 0);
+}
+
+// Part 1.114: the property values and the prompt instances travel in their
+// mobile forms (Parts 3.107 and 24.106), not in their block-stream forms.
+TEST_F(ObjectMobileTest, PropertyValuesAndPromptInstancesTravelInTheirMobileForms) {
+  MobileObject* lpWritten = MakeFilled();
+  const GUID lSet = MakeID(0x300);
+  CQRVPropertyGroupValue* lpValues = lpWritten->GetPropertyGroupValue();
+  ASSERT_NE(lpValues, nullptr);
+  lpValues->GetProperties().insert(lSet, 3, true, CComVariant(42, VT_I4), lpWritten->GetBuffer());
+  lpValues->GetProperties().insert(lSet, 5, true, CComVariant(L"five"), lpWritten->GetBuffer());
+  CQRVPromptInstances* lpInstances = lpWritten->GetPromptInstances();
+  ASSERT_NE(lpInstances, nullptr);
+  const KCOMShared::CQRVReferenceKey lPrompt(MakeID(0x400), QrvTypePrompt, GUID_NULL, QrvTypeReserved, GUID_NULL, 0);
+  CQRVPromptInstance* lpInstance = lpInstances->MakeInstance(lPrompt, 2);
+  ASSERT_NE(lpInstance, nullptr);
+  lpInstance->mIsDormant = true;
+  lpInstances->AttachInstance(lpInstance);
+  const std::vector<uint8_t> lBytes = WriteMobile(lpWritten, QrvSourceBrowser | QrvSourceDefn);
+
+  // The layout, read by hand.
+  KSerialization::ReadBlockStream lIn(lBytes.data(), lBytes.size());
+  ASSERT_EQ(lIn.ReadBlockHeader(), 1);
+  lIn.FinishReadBlock();
+  ASSERT_EQ(lIn.ReadBlockHeader(), 2);
+  std::wstring lText;
+  lIn >> lText >> lText;  // name, description
+  int lSets = 0, lNumber = 0, lCount = 0, lProperty = 0, lInt = 0;
+  unsigned short lType = 0;
+  lIn >> lSets >> lNumber >> lCount;
+  EXPECT_EQ(lSets, 1);
+  EXPECT_EQ(lNumber, QRVPropertySetNumbers::LookupSystemPropertySetByID(lSet));
+  EXPECT_EQ(lCount, 2);
+  lIn >> lProperty >> lType >> lInt;
+  EXPECT_EQ(lProperty, 3);
+  EXPECT_EQ(lType, VT_I4);
+  EXPECT_EQ(lInt, 42);
+  lIn >> lProperty >> lType >> lText;
+  EXPECT_EQ(lProperty, 5);
+  EXPECT_EQ(lType, VT_BSTR);
+  EXPECT_EQ(lText, L"five");
+  lIn.FinishReadBlock();  // the browser fields follow
+  ASSERT_EQ(lIn.ReadBlockHeader(), 144);
+  ASSERT_EQ(lIn.ReadBlockHeader(), 12161);
+  lIn >> lCount;
+  EXPECT_EQ(lCount, 1);
+  ASSERT_EQ(lIn.ReadBlockHeader(), 12161);
+  GUID lID = GUID_NULL, lContainer = GUID_NULL;
+  int lPromptType = 0, lContainerType = 0, lQualities = 0, lUses = 0, lReuse = 0;
+  bool lMerged = true, lDormant = false;
+  std::wstring lTitle, lMeaning;
+  lIn >> lPromptType >> lID >> lContainer >> lContainerType >> lQualities >> lUses >> lReuse >> lMerged >> lDormant >>
+      lTitle >> lMeaning;
+  EXPECT_EQ(lPromptType, 2);
+  EXPECT_EQ(lID, MakeID(0x400));
+  EXPECT_TRUE(lDormant);
+  EXPECT_FALSE(lMerged);
+  EXPECT_FALSE(lIn.MoreDataInBlock());
+
+  // And back.
+  MobileObject* lpRead = Make(9);
+  ASSERT_EQ(ReadMobile(lpRead, lBytes), S_OK);
+  CComVariant* lpValue = nullptr;
+  ASSERT_EQ(lpRead->GetPropertyGroupValue()->GetProperties().find(lSet, 3, &lpValue), 1);
+  EXPECT_EQ(lpValue->vt, VT_I4);
+  EXPECT_EQ(lpValue->lVal, 42);
+  ASSERT_EQ(lpRead->GetPropertyGroupValue()->GetProperties().find(lSet, 5, &lpValue), 1);
+  EXPECT_EQ(std::wstring(lpValue->bstrVal), L"five");
+  ASSERT_NE(lpRead->GetPromptInstances(), nullptr);
+  ASSERT_EQ(lpRead->GetPromptInstances()->Count(), 1);
+  CQRVPromptInstance* lpReadInstance = lpRead->GetPromptInstances()->GetInstance(0);
+  EXPECT_EQ(lpReadInstance->GetPromptType(), 2);
+  EXPECT_TRUE(lpReadInstance->mIsDormant);
 }
 
 TEST_F(ObjectMobileTest, ComStreamEntriesReachTheSameForm) {

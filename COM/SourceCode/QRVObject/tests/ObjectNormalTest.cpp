@@ -973,6 +973,20 @@ TEST_F(ObjectNormalTest, AddDependentSkipsNullAndOwnId) {
   EXPECT_FALSE(lrEntries[1].mInConfiguration);
 }
 
+// Part 1.109: the object itself offers AddDependentEx(GUID*, type, project),
+// which is its state object's.
+TEST_F(ObjectNormalTest, AddDependentExOnTheObjectIsTheStateObjects) {
+  NormalObject* lpObject = Object(QrvTypeFilter, 7);
+  GUID lOther = MakeID(8);
+  GUID lConfiguration = kConfiguration;
+  EXPECT_EQ(lpObject->AddDependentEx(&lOther, QrvTypeMetric, nullptr), E_INVALIDARG);
+  EXPECT_EQ(lpObject->AddDependentEx(&lOther, QrvTypeUser, &lConfiguration), S_OK);
+  const auto& lrEntries = lpObject->State()->mDependentsPtr->GetEntries();
+  ASSERT_EQ(lrEntries.size(), 1u);
+  EXPECT_EQ(lrEntries[0].mID, lOther);
+  EXPECT_TRUE(lrEntries[0].mInConfiguration);
+}
+
 TEST_F(ObjectNormalTest, AddDependentOnASharedServerObjectIsReportedAndDone) {
   mContent.mIsServerComponent = true;
   NormalObject* lpObject = Object();

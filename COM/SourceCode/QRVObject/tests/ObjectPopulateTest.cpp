@@ -169,9 +169,11 @@ class Server : public QRVObjectTesting::LocalObjectServer {
     if (*oppObject != nullptr) (*oppObject)->AddRef();
     return S_OK;
   }
-  HRESULT CopyObject(ICQRVObjectInfo* ipObject, IUnknown*, BSTR iName, int, IQRVUserRuntime*, int, int,
-                     IQRVObjectInfo** oppCopy) override {
+  HRESULT CopyObject(ICQRVObjectInfo* ipObject, IUnknown* ipFolder, BSTR iName, int iFlags, IQRVUserRuntime*, int,
+                     int, IQRVObjectInfo** oppCopy) override {
     mpCopied = ipObject;
+    mpCopyFolder = ipFolder;
+    mCopyFlags = iFlags;
     mCopyName = iName != nullptr ? iName : L"";
     *oppCopy = nullptr;
     return S_FALSE;
@@ -183,6 +185,8 @@ class Server : public QRVObjectTesting::LocalObjectServer {
   int mFinds = 0;
   int mLastFindFlags = 0;
   ICQRVObjectInfo* mpCopied = nullptr;
+  IUnknown* mpCopyFolder = nullptr;
+  int mCopyFlags = -1;
   std::wstring mCopyName;
 };
 
@@ -695,11 +699,20 @@ TEST_F(ObjectPopulateTest, CopyGoesThroughTheSourceAndNeedsOne) {
   Wrapped* lpObject = Make(2);
   IQRVObjectInfo* lpCopy = nullptr;
   BSTR lName = SysAllocString(L"Copy of Sales");
-  EXPECT_EQ(lpObject->Copy(static_cast<IQRVObjectInfo*>(nullptr), lName, &lpCopy), S_FALSE);
+  // The folder and the flags go on to the source (Part 1.120).
+  IQRVFolder* lpFolder = reinterpret_cast<IQRVFolder*>(static_cast<IUnknown*>(Internal(lpObject)));
+  const auto lFlags = static_cast<EnumQRVSourceFlags>(QrvSourceDefn | QrvSourceBrowser | 0x40000000);
+  EXPECT_EQ(lpObject->Copy(lpFolder, lName, lFlags, &lpCopy), S_FALSE);
   EXPECT_EQ(mServer.mpCopied, Internal(lpObject));
+  EXPECT_EQ(static_cast<void*>(mServer.mpCopyFolder), static_cast<void*>(lpFolder));
+  EXPECT_EQ(mServer.mCopyFlags, static_cast<int>(lFlags));
   EXPECT_EQ(mServer.mCopyName, L"Copy of Sales");
+  EXPECT_EQ(lpObject->Copy(static_cast<IQRVFolder*>(nullptr), lName, static_cast<EnumQRVSourceFlags>(0), &lpCopy),
+            S_FALSE);
+  EXPECT_EQ(mServer.mpCopyFolder, nullptr);
+  EXPECT_EQ(mServer.mCopyFlags, 0);
   ICQRVObjectInfo* lpInternal = nullptr;
-  EXPECT_EQ(lpObject->Copy(static_cast<ICQRVObjectInfo*>(nullptr), lName, &lpInternal), E_NOTIMPL);
+  EXPECT_EQ(lpObject->Copy(static_cast<ICQRVFolder*>(nullptr), lName, 0, &lpInternal), E_NOTIMPL);
 
   KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
   auto* lpState = new (lpBuffer) State(lpBuffer, nullptr);
@@ -707,7 +720,8 @@ TEST_F(ObjectPopulateTest, CopyGoesThroughTheSourceAndNeedsOne) {
   Wrapped::CreateInstance(&lpLost, lpState);
   lpLost->LeanObjectInit();
   lpLost->AddRef();
-  EXPECT_EQ(lpLost->Copy(static_cast<IQRVObjectInfo*>(nullptr), lName, &lpCopy), kLostServer);
+  EXPECT_EQ(lpLost->Copy(static_cast<IQRVFolder*>(nullptr), lName, static_cast<EnumQRVSourceFlags>(0), &lpCopy),
+            kLostServer);
   lpLost->Release();
   SysFreeString(lName);
 }

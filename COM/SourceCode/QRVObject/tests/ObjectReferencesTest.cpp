@@ -7,6 +7,9 @@
 #include "LeanHolders/IQRVObjectReference.h"
 #include "QRVIncludes/ExtendedReferenceInterfaces.h"
 #include "QRVIncludes/ICQRVObjectContextMemberServices.h"
+#include "QRVObject/QRVEmbeddedFolder.h"
+#include "QRVObject/QRVObjectNormal.h"
+#include "QRVTemplate/QRVTemplate.h"
 #include "ReferenceObjectDouble.h"
 
 using namespace QRVObjectTesting;
@@ -347,6 +350,98 @@ TEST_F(ObjectReferencesTest, KeyOfAnIdOwnedByTheContext) {
   lpState->mpOwner = nullptr;
   static_cast<ICQRVObjectInfo*>(lMember.mpObject)->Release();
   static_cast<ICQRVObjectInfo*>(lContainer.mpObject)->Release();
+}
+
+// Part 1.121: a stand-alone object (on the real stand-alone state half)
+// answers S_FALSE and null for its container, on both faces.
+TEST(StandAloneContainer, IsSFalseAndNull) {
+  ModuleScope lModule;
+  ReferenceFixtureObject lObject = MakeContainerObject(30, QrvTypeReportDefinition);
+  ICQRVObjectInfo* lpInternal = reinterpret_cast<ICQRVObjectInfo*>(&lObject);
+  EXPECT_EQ(static_cast<ICQRVObjectInfo*>(lObject.mpObject)->get_Container(&lpInternal), S_FALSE);
+  EXPECT_EQ(lpInternal, nullptr);
+  IQRVObjectInfo* lpPublic = reinterpret_cast<IQRVObjectInfo*>(&lObject);
+  EXPECT_EQ(static_cast<IQRVObjectInfo*>(lObject.mpObject)->get_Container(&lpPublic), S_FALSE);
+  EXPECT_EQ(lpPublic, nullptr);
+  // The reference key of the object is whole all the same.
+  KCOMShared::CQRVReferenceKey lKey;
+  EXPECT_EQ(lKey.AssignObject(static_cast<ICQRVObjectInfo*>(lObject.mpObject)), S_OK);
+  EXPECT_EQ(lKey.mID, RefID(30));
+  static_cast<ICQRVObjectInfo*>(lObject.mpObject)->Release();
+}
+
+// A template that writes down its population flag when a reference is removed.
+class WatchedTemplate : public CQRVTemplate {
+ public:
+  explicit WatchedTemplate(CQRVObjectBase* ipBase) : CQRVTemplate(ipBase) {}
+  HRESULT RemoveReferenceImpl(KCOMShared::CQRVReferenceKey&, EnumQRVReferenceQualities) override {
+    mFlagSeen.push_back(mIsInPopulationOrSetPromptLayoutProcess);
+    return mAnswer;
+  }
+  // No destructor runs in a buffer: what lies on the heap goes here.
+  void LeanDestruct() override { std::vector<bool>().swap(mFlagSeen); }
+  std::vector<bool> mFlagSeen;
+  HRESULT mAnswer = S_OK;
+};
+
+// Part 1.121, RemoveReference steps 2 and 5: a template is marked as in
+// population while broken references are removed, and only then.
+TEST(TemplateRemoveReference, MarksThePopulationFlagForBrokenReferences) {
+  ModuleScope lModule;
+  KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
+  auto* lpState = new (lpBuffer) ReferenceState(lpBuffer);
+  CComObjectFirstClass<WatchedTemplate>* lpTemplate = nullptr;
+  CComObjectFirstClass<WatchedTemplate>::CreateInstance(&lpTemplate, lpState);
+  lpTemplate->LeanObjectInit();
+  lpTemplate->AddRef();
+  lpTemplate->SetID(RefID(40));
+  lpTemplate->SetState(QrvStateDefnLoaded);
+  ICQRVObjectReference* lpTarget = nullptr;
+  ASSERT_EQ(KCOMShared::CreateObjectReference(KCOMShared::CQRVReferenceKey(Ref(2, QrvTypeMetric)), &lpTarget), S_OK);
+  ICQRVGenericData* lpData = static_cast<ICQRVGenericData*>(lpTemplate);
+  EXPECT_EQ(lpData->RemoveReference(lpTarget, QrvReferenceBroken), S_OK);
+  EXPECT_EQ(lpData->RemoveReference(lpTarget, static_cast<EnumQRVReferenceQualities>(0)), S_OK);
+  lpTemplate->mAnswer = E_FAIL;
+  EXPECT_EQ(lpData->RemoveReference(lpTarget, QrvReferenceBroken), E_FAIL);
+  EXPECT_EQ(lpTemplate->mFlagSeen, (std::vector<bool>{true, false, true}));
+  // Cleared again after every removal, the failed one included.
+  EXPECT_FALSE(lpTemplate->mIsInPopulationOrSetPromptLayoutProcess);
+  lpTarget->Release();
+  static_cast<ICQRVObjectInfo*>(lpTemplate)->Release();
+}
+
+// Parts 1.121 and 1.118: the iteration-aborted report names the object by
+// its display name: the translation for the supported primary locale, else
+// for the stored one (here no source: the stored one).
+TEST(IterationAbortedReport, NamesTheObjectByItsDisplayName) {
+  ModuleScope lModule;
+  ReferenceFixtureObject lObject = MakeContainerObject(50, QrvTypeReportDefinition);
+  static_cast<CQRVObjectNormal*>(lObject->GetObjectBase())->mPrimaryLocale = 1036;
+  KBase::Buffer* lpBuffer = lObject->GetBuffer();
+  lObject->GetMultilingualName().SetTranslationNV(1033, L"Sales", lpBuffer);
+  lObject->GetMultilingualName().SetTranslationNV(1036, L"Ventes", lpBuffer);
+  EXPECT_EQ(lObject->GetDisplayName(), L"Ventes");
+  lObject->mAbort = true;
+  RecordingVisitor lVisitor;
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(static_cast<ICQRVGenericData*>(lObject.mpObject)
+                ->IterateReferences(&lVisitor, static_cast<EnumQRVReferenceQualities>(0)),
+            kIterationAborted);
+  IErrorInfo* lpError = nullptr;
+  ASSERT_EQ(GetErrorInfo(0, &lpError), S_OK);
+  ASSERT_NE(lpError, nullptr);
+  GUID lIID{};
+  lpError->GetGUID(&lIID);
+  EXPECT_EQ(lIID, IID_IQRVObjectInfo);
+  BSTR lText = nullptr;
+  lpError->GetDescription(&lText);
+  const std::wstring lDescription = lText != nullptr ? lText : L"";
+  SysFreeString(lText);
+  lpError->Release();
+  EXPECT_NE(lDescription.find(L"'Ventes'"), std::wstring::npos)
+      << std::string(lDescription.begin(), lDescription.end());
+  lObject->mAbort = false;
+  static_cast<ICQRVObjectInfo*>(lObject.mpObject)->Release();
 }
 
 TEST_F(ObjectReferencesTest, ReplaceDependentIsGone) {

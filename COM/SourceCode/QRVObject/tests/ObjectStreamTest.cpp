@@ -370,6 +370,47 @@ TEST_F(ObjectStreamTest, BlockStreamRoundTripKeepsEveryFieldAndTheDirtyBit) {
   }
 }
 
+// Part 1.112, step 7: the size counts, with the writer's own choice of
+// parts, what the writer writes: a table over flags and loaded parts. The
+// Part counts the initial-object reference's two type bytes and qualities
+// as two integers; in this encoding that is one byte more than written,
+// once per identity block (absent with persistence or no instance).
+TEST_F(ObjectStreamTest, SizeCountsWhatTheWriterWrites) {
+  struct Case {
+    const char* mName;
+    int mFlags;
+    int mNotLoaded;  // parts the object has not loaded
+  } const kCases[] = {
+      {"nothing asked", 0, 0},
+      {"browser", QrvSourceBrowser, 0},
+      {"definition", QrvSourceDefn, 0},
+      {"comments and security", QrvSourceComments | QrvSourceSecurity, 0},
+      {"every part", QrvSourceTotalObject, 0},
+      {"every part, security not loaded", QrvSourceTotalObject, QrvSourceSecurity},
+      {"every part, browser and comments not loaded", QrvSourceTotalObject, QrvSourceBrowser | QrvSourceComments},
+      {"persistence", QrvSourceSerializeForPersistence, 0},
+      {"persistence with every part", QrvSourceSerializeForPersistence | QrvSourceTotalObject, 0},
+      {"persistence, definition not loaded", QrvSourceSerializeForPersistence | QrvSourceTotalObject, QrvSourceDefn},
+      {"local serialization", 0x10000, 0},
+      {"local serialization, dates not loaded", 0x10000 | QrvSourceBrowser, QrvSourceDates},
+      {"no instance", 0x100000 | QrvSourceTotalObject, 0},
+      {"dropped bit", 0x400000 | QrvSourceTotalObject, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    StreamObject* lpObject = MakeFilled();
+    lpObject->SetState(lpObject->GetState() & ~c.mNotLoaded);
+    const std::vector<uint8_t> lBytes = WriteBlock(lpObject, c.mFlags);
+    StreamSize lSize;
+    ASSERT_EQ(lpObject->SizeObject(lSize, static_cast<EnumQRVSourceFlags>(c.mFlags)), S_OK);
+    const uint64_t lCounted =
+        KSerialization::EncodedSize(lSize.mIntegerCount, lSize.mDoubleCount, lSize.mGUIDCount, lSize.mBooleanCount,
+                                    lSize.mBlockCount, lSize.mStringCount, lSize.mStringLength, lSize.mByteCount);
+    const bool lIdentity = (c.mFlags & (QrvSourceSerializeForPersistence | 0x100000)) == 0;
+    EXPECT_EQ(lCounted, lBytes.size() + (lIdentity ? 1u : 0u));
+  }
+}
+
 TEST_F(ObjectStreamTest, ArchiveRoundTripThroughEveryForm) {
   for (const FormRow& lrRow : kForms) {
     SCOPED_TRACE(lrRow.mName);
@@ -384,6 +425,37 @@ TEST_F(ObjectStreamTest, ArchiveRoundTripThroughEveryForm) {
       ExpectSame(lpRead, lpWritten, true);
       // Every loaded part was read again: the object ends clean.
       EXPECT_EQ(lpRead->GetState() & QrvStateDirty, 0);
+    }
+  }
+}
+
+// Part 1.113: tables (15) and database tables (53) carry prompts; their
+// instances travel inside the embedded folder block, with "y" for a table
+// written for persistence (the Part's edge case).
+TEST_F(ObjectStreamTest, PromptInstancesOfTablesTravelInTheEmbeddedFolderBlock) {
+  for (int lType : {15, 53}) {
+    SCOPED_TRACE(lType);
+    StreamObject* lpWritten = Make(30);
+    lpWritten->SetType(static_cast<EnumQRVObjectType>(lType));
+    CQRVPromptInstances* lpInstances = nullptr;
+    ASSERT_EQ(lpWritten->GetPromptInstancesC(&lpInstances, true, true), S_OK);
+    ASSERT_NE(lpInstances, nullptr);
+    const KCOMShared::CQRVReferenceKey lPrompt(MakeID(0x401), QrvTypePrompt, GUID_NULL, QrvTypeReserved, GUID_NULL, 0);
+    CQRVPromptInstance* lpInstance = lpInstances->MakeInstance(lPrompt, 3);
+    ASSERT_NE(lpInstance, nullptr);
+    lpInstances->AttachInstance(lpInstance);
+    static_cast<ICQRVPrompts*>(lpInstances)->Release();
+    for (int lFlags : {static_cast<int>(QrvSourceTotalObject), static_cast<int>(QrvSourceSerializeForPersistence)}) {
+      SCOPED_TRACE(lFlags);
+      TextForm lForm;
+      ASSERT_EQ(lpWritten->WriteToArchive(&lForm.Writer(), lFlags, nullptr), S_OK);
+      lForm.Finish();
+      StreamObject* lpRead = Make(31);
+      lpRead->SetType(static_cast<EnumQRVObjectType>(lType));
+      ASSERT_EQ(lpRead->ReadFromArchive(&lForm.Reader(), lFlags), S_OK);
+      ASSERT_NE(lpRead->GetPromptInstances(), nullptr);
+      ASSERT_EQ(lpRead->GetPromptInstances()->Count(), 1);
+      EXPECT_EQ(lpRead->GetPromptInstances()->GetInstance(0)->GetPromptType(), 3);
     }
   }
 }

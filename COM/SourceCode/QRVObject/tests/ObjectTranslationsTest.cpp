@@ -2,6 +2,7 @@
 // the maintenance of translations: migration, cleaning and merging.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <string>
@@ -327,6 +328,45 @@ TEST_F(ObjectTranslationsTest, StringsAreFoundByTheirKeys) {
   }
   EXPECT_EQ(lpObject->get_MultilingualString(const_cast<wchar_t*>(L"1:0:"), static_cast<ICQRVMultilingualString**>(nullptr)),
             E_POINTER);
+}
+
+// Parts 1.166 and 1.118: the unknown-key report names the object by its
+// display name (supported primary locale, else stored primary locale), not
+// in the caller's effective locale.
+TEST_F(ObjectTranslationsTest, UnknownKeyReportNamesTheObjectByItsDisplayName) {
+  mServer.mMetadataLocale = 1036;  // every caller sees 1036
+  struct Case {
+    const char* mName;
+    int mStored;
+    Translations mNames;
+    const wchar_t* mShown;
+  } const kCases[] = {
+      {"stored and supported", 1033, {{1033, L"Sales"}, {1036, L"Ventes"}}, L"'Sales'"},
+      {"stored not supported: the project's primary", 3082, {{1033, L"Sales"}, {3082, L"Ventas"}, {1036, L"Ventes"}},
+       L"'Sales'"},
+      {"no supported translation: the stored one", 3082, {{3082, L"Ventas"}, {1036, L"Ventes"}}, L"'Ventas'"},
+  };
+  unsigned lID = 40;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    Wrapped* lpObject = Make(lID++);
+    State(lpObject)->mPrimaryLocale = c.mStored;
+    Fill(lpObject->GetMultilingualName(), c.mNames, lpObject->GetBuffer());
+    EXPECT_EQ(lpObject->GetDisplayName(), std::wstring(c.mShown).substr(1, std::wcslen(c.mShown) - 2));
+    SetErrorInfo(0, nullptr);
+    ICQRVMultilingualString* lpString = nullptr;
+    EXPECT_EQ(lpObject->get_MultilingualString(const_cast<wchar_t*>(L"9:9:"), &lpString), kInvalidKey);
+    IErrorInfo* lpError = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &lpError), S_OK);
+    ASSERT_NE(lpError, nullptr);
+    BSTR lText = nullptr;
+    lpError->GetDescription(&lText);
+    const std::wstring lDescription = lText != nullptr ? lText : L"";
+    SysFreeString(lText);
+    lpError->Release();
+    EXPECT_NE(lDescription.find(c.mShown), std::wstring::npos) << std::string(lDescription.begin(), lDescription.end());
+    EXPECT_EQ(lDescription.find(L"Ventes"), std::wstring::npos);
+  }
 }
 
 TEST_F(ObjectTranslationsTest, PublicLookupAndMergeAskForRights) {

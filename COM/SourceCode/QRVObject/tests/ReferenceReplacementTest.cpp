@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "QRVObject/QRVObjectEmbedded.h"
 #include "QRVObject/ReferenceReplacement.h"
 #include "ReferenceObjectDouble.h"
 
@@ -242,6 +243,42 @@ TEST_F(EmbeddedReplacementTest, MakeConsistentIDRepairsReferences) {
   EXPECT_EQ(lrRefs[1].mContainerID, RefID(1));                     // a member of the folder
   EXPECT_EQ(lrRefs[1].mContainerType, QrvTypeReportDefinition);
   EXPECT_EQ(lrRefs[2].mContainerID, GUID_NULL);
+}
+
+}  // namespace
+
+namespace {
+
+// Part 1.122, step 5: a stand-alone key that names a prompt member by its
+// relative id is found (FindObjectEx with the relative-id flag for a prompt)
+// and takes the member's id and the container.
+TEST_F(EmbeddedReplacementTest, MakeConsistentIDFindsAPromptByItsRelativeID) {
+  auto* lpState = new (mContainer->GetBuffer()) CQRVObjectEmbedded(mContainer.mpObject);
+  CComObjectFirstClass<ReferenceObject>* lpPrompt = nullptr;
+  CComObjectFirstClass<ReferenceObject>::CreateInstance(&lpPrompt, lpState);
+  lpPrompt->SetType(QrvTypePrompt);
+  lpPrompt->SetID(RefID(9));
+  lpPrompt->LeanObjectInit();
+  lpState->mRelativeID = RefID(8);
+  FolderOf(mContainer)->GetMembers().push_back(lpPrompt);
+
+  // A metric is not looked up by relative id: the key naming the prompt's
+  // relative id as a metric stays stand-alone.
+  mContainer->mReferences = {Ref(8, QrvTypePrompt), Ref(8, QrvTypeMetric)};
+  MakeConsistentIDVisitor lVisitor(mContainer.mpObject);
+  EXPECT_EQ(mContainer->VisitReferences(lVisitor), VISIT_CONTINUE);
+  const auto& lrRefs = mContainer->mReferences;
+  ASSERT_EQ(lrRefs.size(), 2u);
+  EXPECT_EQ(lrRefs[0].mID, RefID(9));
+  EXPECT_EQ(lrRefs[0].mContainerID, RefID(1));
+  EXPECT_EQ(lrRefs[0].mContainerType, QrvTypeReportDefinition);
+  EXPECT_EQ(lrRefs[1].mID, RefID(8));
+  EXPECT_EQ(lrRefs[1].mContainerID, GUID_NULL);
+
+  // Ended alone: the bit keeps the container out of it.
+  lpPrompt->SetState(lpPrompt->GetState() | QrvStateDeletionHandled);
+  lpPrompt->LeanObjectDestruct();
+  FolderOf(mContainer)->GetMembers().pop_back();
 }
 
 }  // namespace
