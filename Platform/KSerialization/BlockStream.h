@@ -108,6 +108,43 @@ inline bool hHasZeroByte(const void* ipBytes, std::size_t iCount) {
   return iCount != 0 && (lpBytes[0] == 0) | (lpBytes[iCount / 2] == 0) | (lpBytes[iCount - 1] == 0);
 }
 
+// Copies the bytes of a text. Texts are mostly short, and a call of memcpy
+// for a few bytes costs more than moving them: up to 64 bytes move in
+// overlapping words of the widest size that fits, without a branch per byte.
+inline void hCopyText(void* opTarget, const void* ipSource, std::size_t iBytes) {
+  uint8_t* lpTarget = static_cast<uint8_t*>(opTarget);
+  const uint8_t* lpSource = static_cast<const uint8_t*>(ipSource);
+  const auto hMove = [&]<std::size_t tBytes>(std::size_t iAt) {
+    uint8_t lWord[tBytes];
+    std::memcpy(lWord, lpSource + iAt, tBytes);
+    std::memcpy(lpTarget + iAt, lWord, tBytes);
+  };
+  if (iBytes >= 16) {
+    if (iBytes > 64) {
+      std::memcpy(lpTarget, lpSource, iBytes);
+    } else if (iBytes > 32) {
+      hMove.template operator()<16>(0);
+      hMove.template operator()<16>(16);
+      hMove.template operator()<16>(iBytes - 32);
+      hMove.template operator()<16>(iBytes - 16);
+    } else {
+      hMove.template operator()<16>(0);
+      hMove.template operator()<16>(iBytes - 16);
+    }
+  } else if (iBytes >= 8) {
+    hMove.template operator()<8>(0);
+    hMove.template operator()<8>(iBytes - 8);
+  } else if (iBytes >= 4) {
+    hMove.template operator()<4>(0);
+    hMove.template operator()<4>(iBytes - 4);
+  } else if (iBytes > 0) {
+    // 1 to 3 bytes: the first, middle and last cover them all.
+    lpTarget[0] = lpSource[0];
+    lpTarget[iBytes / 2] = lpSource[iBytes / 2];
+    lpTarget[iBytes - 1] = lpSource[iBytes - 1];
+  }
+}
+
 // The tag and the value bytes of the fixed-size items that runs of items
 // (WriteItems, ReadItems) may hold.
 template <class T>
@@ -281,8 +318,10 @@ class WriteBlockStream : public ListStream, public DataStream {
     // stores (and aliases everything, so it stays after the word above).
     const wchar_t* lpIn = iText.data();
     uint8_t* lpChars = lpOut + kTextPrefixBytes;
-    if (lCount > 0) std::memcpy(lpChars, lpIn, lCount * 4);  // (a null text has no data)
-    if (hBadWideChars(lpChars, lCount) != 0) [[unlikely]] hBadWideText();
+    hCopyText(lpChars, lpIn, lCount * 4);  // (a null text has no data, and copies none)
+    // The text checked where it came from: loads over the bytes just stored
+    // would stall on store forwarding.
+    if (hBadWideChars(lpIn, lCount) != 0) [[unlikely]] hBadWideText();
     mpEnd = lpChars + lCount * 4;
     return *this;
   }
@@ -299,8 +338,9 @@ class WriteBlockStream : public ListStream, public DataStream {
     }
     hStore(lpOut, kTagString | static_cast<uint64_t>(lCount) << 8);
     uint8_t* lpChars = lpOut + kTextPrefixBytes;
-    if (lCount > 0) std::memcpy(lpChars, iText.data(), lCount);
-    if (hHasZeroByte(lpChars, lCount)) [[unlikely]] hZeroInText();
+    hCopyText(lpChars, iText.data(), lCount);
+    // (Checked where it came from, as above.)
+    if (hHasZeroByte(iText.data(), lCount)) [[unlikely]] hZeroInText();
     mpEnd = lpChars + lCount;
     return *this;
   }
@@ -536,7 +576,7 @@ class ReadBlockStream : public ListStream, public DataStream {
     // Checked in place, before anything is allocated or the text is touched.
     if (hBadWideChars(lpChars, lCount) != 0) [[unlikely]] hTextFail(kTagWString, 4);
     orText.resize(lCount);
-    if (lCount > 0) std::memcpy(orText.data(), lpChars, lCount * 4);
+    hCopyText(orText.data(), lpChars, lCount * 4);
     mpCursor = lpChars + lCount * 4;
   }
   void ReadString(std::string& orText) {
@@ -545,7 +585,7 @@ class ReadBlockStream : public ListStream, public DataStream {
     const uint8_t* lpChars = lpIn + kTextPrefixBytes;
     if (hHasZeroByte(lpChars, lCount)) [[unlikely]] hTextFail(kTagString, 1);
     orText.resize(lCount);
-    if (lCount > 0) std::memcpy(orText.data(), lpChars, lCount);
+    hCopyText(orText.data(), lpChars, lCount);
     mpCursor = lpChars + lCount;
   }
   std::wstring ReadWString() {
