@@ -14,7 +14,9 @@ namespace {
 // write past the end of an object in the buffer as it would on the heap.
 #pragma GCC diagnostic push
 // Fresh chunk memory is uninitialised by design; only its address is passed.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 inline void hPoison(void* ipMemory, size_t iSize) {
 #if defined(KBASE_BUFFER_POISONING)
   __asan_poison_memory_region(ipMemory, iSize);

@@ -88,24 +88,26 @@ inline uint32_t hBadWideChars(const void* ipChars, std::size_t iCount) {
 // for itself on longer ones.
 inline bool hHasZeroByte(const void* ipBytes, std::size_t iCount) {
   const uint8_t* lpBytes = static_cast<const uint8_t*>(ipBytes);
-  const auto hZeroIn = [](uint64_t iWord) {
-    return ((iWord - 0x0101010101010101ull) & ~iWord & 0x8080808080808080ull) != 0;
-  };
+  // Nonzero when a byte of the word is zero (exactly then).
+  const auto hZeroIn = [](uint64_t iWord) { return (iWord - 0x0101010101010101ull) & ~iWord & 0x8080808080808080ull; };
   if (iCount >= 8) {
     if (iCount > 16) return std::memchr(lpBytes, 0, iCount) != nullptr;
     uint64_t lFirst, lLast;
     std::memcpy(&lFirst, lpBytes, 8);
     std::memcpy(&lLast, lpBytes + iCount - 8, 8);
-    return hZeroIn(lFirst) | hZeroIn(lLast);
+    return (hZeroIn(lFirst) | hZeroIn(lLast)) != 0;
   }
   if (iCount >= 4) {
     uint32_t lFirst, lLast;
     std::memcpy(&lFirst, lpBytes, 4);
     std::memcpy(&lLast, lpBytes + iCount - 4, 4);
-    return hZeroIn(static_cast<uint64_t>(lFirst) << 32 | lLast);
+    return hZeroIn(static_cast<uint64_t>(lFirst) << 32 | lLast) != 0;
   }
   // 0 to 3 bytes: the first, middle and last cover them all.
-  return iCount != 0 && (lpBytes[0] == 0) | (lpBytes[iCount / 2] == 0) | (lpBytes[iCount - 1] == 0);
+  if (iCount == 0) return false;
+  const uint64_t lThree = 0xFFFFFFFFFF000000ull | lpBytes[0] | static_cast<uint64_t>(lpBytes[iCount / 2]) << 8 |
+                          static_cast<uint64_t>(lpBytes[iCount - 1]) << 16;
+  return hZeroIn(lThree) != 0;
 }
 
 // Copies the bytes of a text. Texts are mostly short, and a call of memcpy
