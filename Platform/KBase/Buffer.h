@@ -64,7 +64,7 @@ class Buffer {
 
   // Everything Allocate does not do inline: checks of the alignment and the
   // size, new pages, large blocks, and the whole of a thread-safe buffer's
-  // allocation (which keeps the cursor below null).
+  // allocation (whose cursor here stays null).
   virtual void* hAllocateMore(size_t iSize, size_t iAlign) = 0;
 
   // The free rest of the current page of a buffer used by one thread at a
