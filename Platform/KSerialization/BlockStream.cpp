@@ -1,7 +1,6 @@
 #include "KSerialization/BlockStream.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -28,9 +27,6 @@ uint16_t hGetU16(const uint8_t* ipSource) {
   std::memcpy(&lValue, ipSource, 2);
   return lValue;
 }
-
-// Branch-free, so that checking a text vectorises.
-uint32_t hBadChar(uint32_t iChar) { return (iChar - 1u >= 0x10FFFFu) | (iChar - 0xD800u < 0x800u); }
 
 [[noreturn]] void hWriteFail(const wchar_t* ipText) { throw WriteStreamException(ipText); }
 [[noreturn]] void hReadFail(const wchar_t* ipText) { throw ReadStreamException(ipText); }
@@ -127,14 +123,12 @@ void WriteBlockStream::hPutText(uint8_t iTag, const void* ipText, std::size_t iC
 }
 
 void WriteBlockStream::hPutWideSlow(std::wstring_view iText) {
-  uint32_t lBad = 0;
-  for (wchar_t lChar : iText) lBad |= hBadChar(static_cast<uint32_t>(lChar));
-  if (lBad != 0) hBadWideText();
+  if (hBadWideChars(iText.data(), iText.size()) != 0) hBadWideText();
   hPutText(kTagWString, iText.data(), iText.size(), 4);
 }
 
 void WriteBlockStream::hPutNarrowSlow(std::string_view iText) {
-  if (iText.find('\0') != std::string_view::npos) hZeroInText();
+  if (hHasZeroByte(iText.data(), iText.size())) hZeroInText();
   hPutText(kTagString, iText.data(), iText.size(), 1);
 }
 
@@ -174,16 +168,6 @@ ReadBlockStream::ReadBlockStream(std::vector<uint8_t>&& iorBytes) : mOwned(std::
   Rewind();
 }
 
-int ReadBlockStream::ReadCount(std::size_t iEntryBytes) {
-  int lCount = 0;
-  *this >> lCount;
-  if (lCount < 0) throw ReadStreamException(L"negative count");
-  const std::size_t lEntryBytes = iEntryBytes == 0 ? 1 : iEntryBytes;
-  if (static_cast<std::size_t>(lCount) > (GetSize() - GetPosition()) / lEntryBytes)
-    throw ReadStreamException(L"count beyond its stream");
-  return lCount;
-}
-
 void ReadBlockStream::Rewind() {
   mpCursor = mpBegin;
   mpLimit = mpEnd;
@@ -194,6 +178,20 @@ void ReadBlockStream::hFail(uint8_t iTag, std::size_t iSize) const {
   if (mpCursor == mpLimit) hReadFail(L"The block stream has no more items here.");
   if (*mpCursor != iTag) hReadFail(L"The block stream holds another type of item here.");
   hReadFail(L"The item runs past the end of its block.");
+}
+
+void ReadBlockStream::hTextFail(uint8_t iTag, std::size_t iUnitBytes) const {
+  const std::size_t lRoom = static_cast<std::size_t>(mpLimit - mpCursor);
+  if (lRoom < kTextPrefixBytes || *mpCursor != iTag) hFail(iTag, kTextPrefixBytes);
+  const std::size_t lCount = hGetU32(mpCursor + 1);
+  if (lCount > (lRoom - kTextPrefixBytes) / iUnitBytes) hReadFail(L"A text runs past the end of its block.");
+  if (iTag == kTagWString) hReadFail(L"A wide text holds an invalid character.");
+  hReadFail(L"A text holds a zero character.");
+}
+
+void ReadBlockStream::hBadCount(int iCount) {
+  if (iCount < 0) hReadFail(L"negative count");
+  hReadFail(L"count beyond its stream");
 }
 
 void ReadBlockStream::hNoBlockEntered() { hReadFail(L"No block has been entered."); }
@@ -220,76 +218,6 @@ uint16_t ReadBlockStream::hEnterBlockSlow() {
   mpCursor += kBlockPrefixBytes;
   mpLimit = mpCursor + lLength;
   return lHeader;
-}
-
-std::size_t ReadBlockStream::hTextCount(uint8_t iTag, std::size_t iUnitBytes) {
-  const std::size_t lRoom = static_cast<std::size_t>(mpLimit - mpCursor);
-  if (lRoom < kTextPrefixBytes || *mpCursor != iTag) hFail(iTag, kTextPrefixBytes);
-  const std::size_t lCount = hGetU32(mpCursor + 1);
-  if (lCount > (lRoom - kTextPrefixBytes) / iUnitBytes) hReadFail(L"A text runs past the end of its block.");
-  return lCount;
-}
-
-namespace {
-
-// The characters of a wide text in the stream (UTF-32LE, unaligned), as an
-// iterator, so that a text is built from them in one pass with no fill.
-class hWideChars {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = wchar_t;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const wchar_t*;
-  using reference = wchar_t;
-
-  explicit hWideChars(const uint8_t* ipBytes) : mpBytes(ipBytes) {}
-  wchar_t operator*() const { return static_cast<wchar_t>(hGetU32(mpBytes)); }
-  hWideChars& operator++() {
-    mpBytes += 4;
-    return *this;
-  }
-  difference_type operator-(const hWideChars& irOther) const { return (mpBytes - irOther.mpBytes) / 4; }
-  bool operator==(const hWideChars& irOther) const { return mpBytes == irOther.mpBytes; }
-
- private:
-  const uint8_t* mpBytes;
-};
-
-// Nonzero when a character of the text is not valid.
-uint32_t hBadChars(const uint8_t* ipChars, std::size_t iCount) {
-  uint32_t lBad = 0;
-  for (std::size_t i = 0; i < iCount; ++i) lBad |= hBadChar(hGetU32(ipChars + i * 4));
-  return lBad;
-}
-
-}  // namespace
-
-void ReadBlockStream::hReadWString(std::wstring& orText) {
-  const std::size_t lCount = hTextCount(kTagWString, 4);
-  const uint8_t* lpChars = mpCursor + kTextPrefixBytes;
-  // Checked in place, before anything is allocated or the text is touched.
-  if (hBadChars(lpChars, lCount) != 0) hReadFail(L"A wide text holds an invalid character.");
-  orText.resize(lCount);
-  if (lCount > 0) std::memcpy(orText.data(), lpChars, lCount * 4);
-  mpCursor = lpChars + lCount * 4;
-}
-
-std::wstring ReadBlockStream::ReadWString() {
-  const std::size_t lCount = hTextCount(kTagWString, 4);
-  const uint8_t* lpChars = mpCursor + kTextPrefixBytes;
-  if (hBadChars(lpChars, lCount) != 0) hReadFail(L"A wide text holds an invalid character.");
-  std::wstring lText(hWideChars(lpChars), hWideChars(lpChars + lCount * 4));
-  mpCursor = lpChars + lCount * 4;
-  return lText;
-}
-
-std::string ReadBlockStream::ReadString() {
-  const std::size_t lCount = hTextCount(kTagString, 1);
-  const char* lpChars = reinterpret_cast<const char*>(mpCursor + kTextPrefixBytes);
-  if (lCount > 0 && std::memchr(lpChars, 0, lCount) != nullptr) hReadFail(L"A text holds a zero character.");
-  std::string lText(lpChars, lCount);
-  mpCursor += kTextPrefixBytes + lCount;
-  return lText;
 }
 
 std::size_t ReadBlockStream::ReadRaw(void* opData, std::size_t iSize) {

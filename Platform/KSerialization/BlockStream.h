@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "KBase/Message.h"
@@ -55,6 +56,145 @@ enum ItemTag : uint8_t {
 constexpr std::size_t kMaxDepth = 128;
 // Largest stream: lengths and offsets are 32-bit.
 constexpr std::size_t kMaxStreamBytes = 0xFFFFFFFFu;
+
+// Nonzero when one of iCount characters (UTF-32LE, unaligned) cannot be in a
+// wide text: 0, a surrogate, or beyond 0x10FFFF (negative ones included).
+// Four characters at a time, the last four overlapping, branch-free within.
+inline uint32_t hBadWideChars(const void* ipChars, std::size_t iCount) {
+  typedef uint32_t hFour __attribute__((vector_size(16)));
+  const uint8_t* lpChars = static_cast<const uint8_t*>(ipChars);
+  if (iCount < 4) {
+    uint32_t lBad = 0;
+    for (std::size_t i = 0; i < iCount; ++i) {
+      uint32_t lChar;
+      std::memcpy(&lChar, lpChars + i * 4, 4);
+      lBad |= (lChar - 1u >= 0x10FFFFu) | (lChar - 0xD800u < 0x800u);
+    }
+    return lBad;
+  }
+  hFour lBad = {0, 0, 0, 0};
+  const auto hCheck = [&lBad](const uint8_t* ipFour) {
+    hFour lChars;
+    std::memcpy(&lChars, ipFour, 16);
+    lBad |= (hFour)((lChars - 1u >= 0x10FFFFu) | (lChars - 0xD800u < 0x800u));
+  };
+  for (std::size_t i = 0; i + 4 <= iCount; i += 4) hCheck(lpChars + i * 4);
+  if (iCount % 4 != 0) hCheck(lpChars + (iCount - 4) * 4);
+  return lBad[0] | lBad[1] | lBad[2] | lBad[3];
+}
+
+// Whether iCount bytes hold a zero byte. A short text is read in at most two
+// overlapping words and tested without a branch per byte; memchr only pays
+// for itself on longer ones.
+inline bool hHasZeroByte(const void* ipBytes, std::size_t iCount) {
+  const uint8_t* lpBytes = static_cast<const uint8_t*>(ipBytes);
+  // Nonzero when a byte of the word is zero (exactly then).
+  const auto hZeroIn = [](uint64_t iWord) { return (iWord - 0x0101010101010101ull) & ~iWord & 0x8080808080808080ull; };
+  if (iCount >= 8) {
+    if (iCount > 16) return std::memchr(lpBytes, 0, iCount) != nullptr;
+    uint64_t lFirst, lLast;
+    std::memcpy(&lFirst, lpBytes, 8);
+    std::memcpy(&lLast, lpBytes + iCount - 8, 8);
+    return (hZeroIn(lFirst) | hZeroIn(lLast)) != 0;
+  }
+  if (iCount >= 4) {
+    uint32_t lFirst, lLast;
+    std::memcpy(&lFirst, lpBytes, 4);
+    std::memcpy(&lLast, lpBytes + iCount - 4, 4);
+    return hZeroIn(static_cast<uint64_t>(lFirst) << 32 | lLast) != 0;
+  }
+  // 0 to 3 bytes: the first, middle and last cover them all.
+  if (iCount == 0) return false;
+  const uint64_t lThree = 0xFFFFFFFFFF000000ull | lpBytes[0] | static_cast<uint64_t>(lpBytes[iCount / 2]) << 8 |
+                          static_cast<uint64_t>(lpBytes[iCount - 1]) << 16;
+  return hZeroIn(lThree) != 0;
+}
+
+// Copies the bytes of a text. Texts are mostly short, and a call of memcpy
+// for a few bytes costs more than moving them: up to 64 bytes move in
+// overlapping words of the widest size that fits, without a branch per byte.
+inline void hCopyText(void* opTarget, const void* ipSource, std::size_t iBytes) {
+  uint8_t* lpTarget = static_cast<uint8_t*>(opTarget);
+  const uint8_t* lpSource = static_cast<const uint8_t*>(ipSource);
+  const auto hMove = [&]<std::size_t tBytes>(std::size_t iAt) {
+    uint8_t lWord[tBytes];
+    std::memcpy(lWord, lpSource + iAt, tBytes);
+    std::memcpy(lpTarget + iAt, lWord, tBytes);
+  };
+  if (iBytes >= 16) {
+    if (iBytes > 64) {
+      std::memcpy(lpTarget, lpSource, iBytes);
+    } else if (iBytes > 32) {
+      hMove.template operator()<16>(0);
+      hMove.template operator()<16>(16);
+      hMove.template operator()<16>(iBytes - 32);
+      hMove.template operator()<16>(iBytes - 16);
+    } else {
+      hMove.template operator()<16>(0);
+      hMove.template operator()<16>(iBytes - 16);
+    }
+  } else if (iBytes >= 8) {
+    hMove.template operator()<8>(0);
+    hMove.template operator()<8>(iBytes - 8);
+  } else if (iBytes >= 4) {
+    hMove.template operator()<4>(0);
+    hMove.template operator()<4>(iBytes - 4);
+  } else if (iBytes > 0) {
+    // 1 to 3 bytes: the first, middle and last cover them all.
+    lpTarget[0] = lpSource[0];
+    lpTarget[iBytes / 2] = lpSource[iBytes / 2];
+    lpTarget[iBytes - 1] = lpSource[iBytes - 1];
+  }
+}
+
+// The tag and the value bytes of the fixed-size items that runs of items
+// (WriteItems, ReadItems) may hold.
+template <class T>
+struct hFixedItem;
+template <>
+struct hFixedItem<bool> {
+  static constexpr uint8_t kTag = kTagBool;
+};
+template <>
+struct hFixedItem<short> {
+  static constexpr uint8_t kTag = kTagShort;
+};
+template <>
+struct hFixedItem<unsigned short> {
+  static constexpr uint8_t kTag = kTagUShort;
+};
+template <>
+struct hFixedItem<int> {
+  static constexpr uint8_t kTag = kTagInt;
+};
+template <>
+struct hFixedItem<unsigned int> {
+  static constexpr uint8_t kTag = kTagUInt;
+};
+template <>
+struct hFixedItem<long long> {
+  static constexpr uint8_t kTag = kTagLongLong;
+};
+template <>
+struct hFixedItem<float> {
+  static constexpr uint8_t kTag = kTagFloat;
+};
+template <>
+struct hFixedItem<double> {
+  static constexpr uint8_t kTag = kTagDouble;
+};
+template <>
+struct hFixedItem<GUID> {
+  static constexpr uint8_t kTag = kTagGuid;
+};
+// Tag and value.
+template <class T>
+constexpr std::size_t hItemBytes() {
+  if constexpr (std::is_same_v<T, bool>)
+    return 2;
+  else
+    return 1 + sizeof(T);
+}
 
 // Nesting of blocks: what both directions share.
 class ListStream {
@@ -145,6 +285,22 @@ class WriteBlockStream : public ListStream, public DataStream {
     mpEnd = lpOut + 17;
     return *this;
   }
+  // A run of fixed-size items, written as `<<` writes them one by one, with
+  // one check of the room for all of them.
+  template <class... T>
+  WriteBlockStream& WriteItems(const T&... iValues) {
+    constexpr std::size_t lBytes = (hItemBytes<T>() + ...);
+    // (Items are stored as whole words, which may run 7 bytes past the last.)
+    if (hRoom() < lBytes + 8) [[unlikely]] {
+      (*this << ... << iValues);
+      return *this;
+    }
+    uint8_t* lpOut = mpEnd;
+    ((lpOut = hPutUnchecked(lpOut, iValues)), ...);
+    mpEnd = lpOut;
+    return *this;
+  }
+
   // A wide text; null is written as an empty text.
   WriteBlockStream& operator<<(const wchar_t* ipText) {
     return WriteWString(ipText ? std::wstring_view(ipText) : std::wstring_view());
@@ -163,11 +319,11 @@ class WriteBlockStream : public ListStream, public DataStream {
     // Checked, then copied whole: memcpy moves a short text in a few wide
     // stores (and aliases everything, so it stays after the word above).
     const wchar_t* lpIn = iText.data();
-    uint32_t lBad = 0;
-    for (std::size_t i = 0; i < lCount; ++i) lBad |= hBadChar(static_cast<uint32_t>(lpIn[i]));
     uint8_t* lpChars = lpOut + kTextPrefixBytes;
-    if (lCount > 0) std::memcpy(lpChars, lpIn, lCount * 4);  // (a null text has no data)
-    if (lBad != 0) [[unlikely]] hBadWideText();
+    hCopyText(lpChars, lpIn, lCount * 4);  // (a null text has no data, and copies none)
+    // The text checked where it came from: loads over the bytes just stored
+    // would stall on store forwarding.
+    if (hBadWideChars(lpIn, lCount) != 0) [[unlikely]] hBadWideText();
     mpEnd = lpChars + lCount * 4;
     return *this;
   }
@@ -184,12 +340,9 @@ class WriteBlockStream : public ListStream, public DataStream {
     }
     hStore(lpOut, kTagString | static_cast<uint64_t>(lCount) << 8);
     uint8_t* lpChars = lpOut + kTextPrefixBytes;
-    bool lZero = false;
-    for (std::size_t i = 0; i < lCount; ++i) {
-      lZero |= iText[i] == '\0';
-      lpChars[i] = static_cast<uint8_t>(iText[i]);
-    }
-    if (lZero) [[unlikely]] hZeroInText();
+    hCopyText(lpChars, iText.data(), lCount);
+    // (Checked where it came from, as above.)
+    if (hHasZeroByte(iText.data(), lCount)) [[unlikely]] hZeroInText();
     mpEnd = lpChars + lCount;
     return *this;
   }
@@ -225,10 +378,6 @@ class WriteBlockStream : public ListStream, public DataStream {
   // everything, so the order of overlapping stores is kept.
   typedef unsigned long long hWord __attribute__((aligned(1)));
   static void hStore(uint8_t* opTarget, uint64_t iValue) { *reinterpret_cast<hWord*>(opTarget) = iValue; }
-  // Nonzero for a character a wide text cannot hold: 0, a surrogate, or
-  // beyond 0x10FFFF (negative ones included). Branch-free, so that checking
-  // a text vectorises.
-  static uint32_t hBadChar(uint32_t iChar) { return (iChar - 1u >= 0x10FFFFu) | (iChar - 0xD800u < 0x800u); }
 
   std::size_t hRoom() const { return static_cast<std::size_t>(mpCapacity - mpEnd); }
   void hSetCapacity(uint8_t* ipData, std::size_t iSize, std::size_t iCapacity) {
@@ -236,6 +385,42 @@ class WriteBlockStream : public ListStream, public DataStream {
     mpEnd = ipData + iSize;
     mpCapacity = ipData + iCapacity;
     mpFastEnd = mpCapacity - (kSlack - 1);
+  }
+
+  // One fixed-size item at ipOut, whose room the caller has checked; answers
+  // the end of the item.
+  template <class T>
+  static uint8_t* hPutUnchecked(uint8_t* ipOut, const T& irValue) {
+    if constexpr (std::is_same_v<T, GUID>) {
+      const uint8_t* lpIn = reinterpret_cast<const uint8_t*>(&irValue);
+      uint32_t lData1, lData23;
+      uint64_t lData4;
+      std::memcpy(&lData1, lpIn, 4);
+      std::memcpy(&lData23, lpIn + 4, 4);
+      std::memcpy(&lData4, lpIn + 8, 8);
+      hStore(ipOut, kTagGuid | static_cast<uint64_t>(lData1) << 8);
+      hStore(ipOut + 5, lData23);
+      hStore(ipOut + 9, lData4);
+      return ipOut + 17;
+    } else if constexpr (std::is_same_v<T, bool>) {
+      hStore(ipOut, kTagBool | static_cast<uint64_t>(irValue ? 1 : 0) << 8);
+      return ipOut + 2;
+    } else {
+      static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+      uint64_t lBits;
+      if constexpr (sizeof(T) == 8) {
+        lBits = std::bit_cast<uint64_t>(irValue);
+        hStore(ipOut, hFixedItem<T>::kTag);
+        hStore(ipOut + 1, lBits);
+      } else {
+        if constexpr (sizeof(T) == 4)
+          lBits = std::bit_cast<uint32_t>(irValue);
+        else
+          lBits = std::bit_cast<uint16_t>(irValue);
+        hStore(ipOut, hFixedItem<T>::kTag | lBits << 8);
+      }
+      return ipOut + 1 + sizeof(T);
+    }
   }
 
   template <class T>
@@ -358,13 +543,63 @@ class ReadBlockStream : public ListStream, public DataStream {
     hGet(kTagGuid, &orValue, 16);
     return *this;
   }
-  // Into the caller's text, reusing its room.
-  ReadBlockStream& operator>>(std::wstring& orText) {
-    hReadWString(orText);
+  // A run of fixed-size items, read as `>>` reads them one by one, with one
+  // check of the room for all of them. Each item's tag (and a boolean's
+  // value) is still checked; on any mismatch the run is read item by item,
+  // so that it fails where and as that would.
+  template <class... T>
+  ReadBlockStream& ReadItems(T&... orValues) {
+    constexpr std::size_t lBytes = (hItemBytes<T>() + ...);
+    const uint8_t* lpIn = mpCursor;
+    if (static_cast<std::size_t>(mpLimit - lpIn) >= lBytes) [[likely]] {
+      uint32_t lWrong = 0;
+      std::size_t lAt = 0;
+      ((lWrong |= hWrongItem<T>(lpIn + lAt), lAt += hItemBytes<T>()), ...);
+      if (lWrong == 0) [[likely]] {
+        lAt = 0;
+        ((hTakeUnchecked(lpIn + lAt, orValues), lAt += hItemBytes<T>()), ...);
+        mpCursor = lpIn + lBytes;
+        return *this;
+      }
+    }
+    (*this >> ... >> orValues);
     return *this;
   }
-  std::wstring ReadWString();
-  std::string ReadString();
+
+  // Texts into the caller's string, reusing its room.
+  ReadBlockStream& operator>>(std::wstring& orText) {
+    ReadWString(orText);
+    return *this;
+  }
+  void ReadWString(std::wstring& orText) {
+    const uint8_t* lpIn = mpCursor;
+    const std::size_t lCount = hTextCount(lpIn, kTagWString, 4);
+    const uint8_t* lpChars = lpIn + kTextPrefixBytes;
+    // Checked in place, before anything is allocated or the text is touched.
+    if (hBadWideChars(lpChars, lCount) != 0) [[unlikely]] hTextFail(kTagWString, 4);
+    orText.resize(lCount);
+    hCopyText(orText.data(), lpChars, lCount * 4);
+    mpCursor = lpChars + lCount * 4;
+  }
+  void ReadString(std::string& orText) {
+    const uint8_t* lpIn = mpCursor;
+    const std::size_t lCount = hTextCount(lpIn, kTagString, 1);
+    const uint8_t* lpChars = lpIn + kTextPrefixBytes;
+    if (hHasZeroByte(lpChars, lCount)) [[unlikely]] hTextFail(kTagString, 1);
+    orText.resize(lCount);
+    hCopyText(orText.data(), lpChars, lCount);
+    mpCursor = lpChars + lCount;
+  }
+  std::wstring ReadWString() {
+    std::wstring lText;
+    ReadWString(lText);
+    return lText;
+  }
+  std::string ReadString() {
+    std::string lText;
+    ReadString(lText);
+    return lText;
+  }
   // Up to iSize raw bytes of the current block; answers the number copied.
   std::size_t ReadRaw(void* opData, std::size_t iSize);
 
@@ -375,7 +610,17 @@ class ReadBlockStream : public ListStream, public DataStream {
   // A stored count of entries of at least iEntryBytes each: a negative count,
   // or one the bytes left cannot hold, throws, so that no reader loops or
   // reserves room on a corrupt count.
-  int ReadCount(std::size_t iEntryBytes);
+  int ReadCount(std::size_t iEntryBytes) {
+    int lCount;
+    hGet(kTagInt, &lCount, sizeof lCount);
+    const std::size_t lEntryBytes = iEntryBytes + (iEntryBytes == 0);
+    std::size_t lNeeded;
+    // (count > left / entry, without the division)
+    if (lCount < 0 || __builtin_mul_overflow(static_cast<std::size_t>(lCount), lEntryBytes, &lNeeded) ||
+        lNeeded > static_cast<std::size_t>(mpEnd - mpCursor)) [[unlikely]]
+      hBadCount(lCount);
+    return lCount;
+  }
   // Back to the first byte, with no block entered.
   void Rewind();
 
@@ -399,11 +644,37 @@ class ReadBlockStream : public ListStream, public DataStream {
     mpCursor = lpIn + iSize + 1;
   }
   [[noreturn, gnu::cold, gnu::noinline]] void hFail(uint8_t iTag, std::size_t iSize) const;
+  // The failure of the text at the cursor, found again in the order of the
+  // checks: the tag, the count, then the characters.
+  [[noreturn, gnu::cold, gnu::noinline]] void hTextFail(uint8_t iTag, std::size_t iUnitBytes) const;
+  [[noreturn, gnu::cold, gnu::noinline]] static void hBadCount(int iCount);
+  // The count of the text at ipIn, checked against the room in the block.
+  std::size_t hTextCount(const uint8_t* ipIn, uint8_t iTag, std::size_t iUnitBytes) const {
+    const std::size_t lRoom = static_cast<std::size_t>(mpLimit - ipIn);
+    if (lRoom < kTextPrefixBytes || *ipIn != iTag) [[unlikely]] hTextFail(iTag, iUnitBytes);
+    uint32_t lCount;
+    std::memcpy(&lCount, ipIn + 1, 4);
+    if (lCount > (lRoom - kTextPrefixBytes) / iUnitBytes) [[unlikely]] hTextFail(iTag, iUnitBytes);
+    return lCount;
+  }
+  // Nonzero when the item at ipIn is not a T (or not a valid boolean).
+  template <class T>
+  static uint32_t hWrongItem(const uint8_t* ipIn) {
+    if constexpr (std::is_same_v<T, bool>)
+      return static_cast<uint32_t>(ipIn[0] ^ kTagBool) | (ipIn[1] > 1);
+    else
+      return static_cast<uint32_t>(ipIn[0] ^ hFixedItem<T>::kTag);
+  }
+  template <class T>
+  static void hTakeUnchecked(const uint8_t* ipIn, T& orValue) {
+    if constexpr (std::is_same_v<T, bool>)
+      orValue = ipIn[1] == 1;
+    else
+      std::memcpy(&orValue, ipIn + 1, sizeof(T));
+  }
   [[gnu::noinline]] uint16_t hEnterBlockSlow();
   [[noreturn, gnu::cold, gnu::noinline]] static void hNoBlockEntered();
   [[noreturn, gnu::cold, gnu::noinline]] static void hBadBool();
-  void hReadWString(std::wstring& orText);
-  std::size_t hTextCount(uint8_t iTag, std::size_t iUnitBytes);
 
   std::vector<uint8_t> mOwned;
   const uint8_t* mpBegin = nullptr;

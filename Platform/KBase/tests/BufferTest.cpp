@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -210,19 +211,109 @@ TEST(Buffer, ThreadSafeBufferServesConcurrentAllocations) {
   for (size_t i = 1; i < lAll.size(); ++i) ASSERT_TRUE(Disjoint(lAll[i - 1], lAll[i]));
 }
 
+// The inline bump serves a page up to its last byte; the next allocation
+// that does not fit takes a new page, and the old page's rest stays unused.
+TEST(Buffer, PageBoundaries) {
+  struct Case {
+    const char* mName;
+    size_t mFirst;       // bytes allocated first (alignment 1)
+    size_t mSize;        // then this many
+    size_t mAlign;       //   with this alignment
+    bool mNewPage;       // whether that took a new page
+  };
+  const Case lCases[] = {
+      {"fills the page exactly", 1000, 24, 8, false},
+      {"one byte too many", 1001, 24, 8, true},
+      {"padding makes it not fit", 1009, 8, 16, true},
+      {"padding still fits", 1001, 16, 8, false},
+      {"empty allocation at the very end", 1024, 0, 1, true},
+      {"empty allocation before the end", 1023, 0, 1, false},
+      {"whole page on an empty page", 0, 1024, 1, false},
+  };
+  for (bool lThreadSafe : {false, true}) {
+    for (const Case& c : lCases) {
+      SCOPED_TRACE(std::string(c.mName) + (lThreadSafe ? " (thread-safe)" : ""));
+      BufferHolder lBuffer = NewBuffer(1, 1, 1024, lThreadSafe);
+      char* lpFirst = c.mFirst > 0 ? static_cast<char*>(lBuffer->Allocate(c.mFirst, 1)) : nullptr;
+      // A thread-safe buffer rounds sizes up to multiples of 8.
+      if (lThreadSafe && c.mFirst % 8 != 0) continue;
+      char* lpNext = static_cast<char*>(lBuffer->Allocate(c.mSize, c.mAlign));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(lpNext) % c.mAlign, 0u);
+      std::memset(lpNext, 0x5A, c.mSize);
+      EXPECT_EQ(lBuffer->GetSize(), c.mNewPage ? 2048u : 1024u);
+      if (lpFirst != nullptr && !c.mNewPage) {
+        EXPECT_GE(lpNext, lpFirst + c.mFirst);
+        EXPECT_LT(lpNext, lpFirst + c.mFirst + c.mAlign);
+      }
+      // A new page serves the next small allocation.
+      if (c.mNewPage) {
+        lBuffer->Allocate(8, 8);
+        EXPECT_EQ(lBuffer->GetSize(), 2048u);
+      }
+    }
+  }
+}
+
+// Many threads at once, with mixed sizes and alignments and blocks larger
+// than a page, on small pages so that new pages are added while others bump.
+TEST(Buffer, ThreadSafeBufferUnderContentionKeepsAlignmentAndDisjointness) {
+  BufferHolder lBuffer = NewBuffer(0, 1, 256, true);
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 4000;
+  const size_t kAligns[] = {1, 2, 4, 8, 16, 32, 64};
+  std::vector<std::vector<std::pair<uintptr_t, size_t>>> lBlocks(kThreads);
+  std::vector<std::thread> lThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    lThreads.emplace_back([&, t] {
+      uint32_t lState = 7u + static_cast<uint32_t>(t);
+      for (int i = 0; i < kPerThread; ++i) {
+        lState = lState * 1664525u + 1013904223u;
+        const size_t lSize = (lState >> 8) % 97 == 0 ? 300 + (lState >> 20) % 400 : (lState >> 12) % 40;
+        const size_t lAlign = kAligns[(lState >> 24) % 7];
+        char* lpMemory = static_cast<char*>(lBuffer->Allocate(lSize, lAlign));
+        if (reinterpret_cast<uintptr_t>(lpMemory) % lAlign != 0) ADD_FAILURE() << "misaligned";
+        std::memset(lpMemory, t, lSize);
+        lBlocks[t].emplace_back(reinterpret_cast<uintptr_t>(lpMemory), lSize);
+      }
+    });
+  }
+  for (std::thread& lrThread : lThreads) lrThread.join();
+  std::vector<std::pair<uintptr_t, size_t>> lAll;
+  for (const auto& lrBlocks : lBlocks) {
+    for (const auto& [lAddress, lSize] : lrBlocks) lAll.emplace_back(lAddress, std::max<size_t>(lSize, 1));
+  }
+  std::sort(lAll.begin(), lAll.end());
+  ASSERT_EQ(lAll.size(), static_cast<size_t>(kThreads * kPerThread));
+  for (size_t i = 1; i < lAll.size(); ++i) ASSERT_TRUE(Disjoint(lAll[i - 1], lAll[i]));
+  // What each thread wrote is still there: nothing was handed out twice.
+  for (int t = 0; t < kThreads; ++t) {
+    for (const auto& [lAddress, lSize] : lBlocks[t]) {
+      const char* lpBytes = reinterpret_cast<const char*>(lAddress);
+      if (lSize > 0 && (lpBytes[0] != t || lpBytes[lSize - 1] != t)) {
+        ADD_FAILURE() << "block of thread " << t << " overwritten";
+        return;
+      }
+    }
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Arena memory is checked like heap memory: past the end of an object, and
 // after the buffer is gone (its pages may be recycled by later buffers).
 TEST(BufferDeathTest, ReadingPastAnObjectIsReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 4096, false);
-        volatile char* lpBytes = static_cast<char*>(lpBuffer->Allocate(13, 1));
-        lpBytes[13] = 1;
-        lpBuffer->Delete();
-      },
-      "use-after-poison|heap-buffer-overflow");
+  for (bool lThreadSafe : {false, true}) {
+    SCOPED_TRACE(lThreadSafe ? "thread-safe" : "single thread");
+    EXPECT_DEATH(
+        {
+          KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 4096, lThreadSafe);
+          lpBuffer->Allocate(3, 1);
+          volatile char* lpBytes = static_cast<char*>(lpBuffer->Allocate(13, 1));
+          lpBytes[13] = 1;
+          lpBuffer->Delete();
+        },
+        "use-after-poison|heap-buffer-overflow");
+  }
 }
 
 TEST(BufferDeathTest, UseAfterDeleteIsReported) {
