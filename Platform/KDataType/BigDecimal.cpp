@@ -1,9 +1,9 @@
 #include "KDataType/BigDecimal.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "QRVIncludes/IQRVBigDecimal.h"
 
@@ -20,31 +20,18 @@ bool hSkipDigits(const wchar_t*& iorText) {
   return iorText != lpStart;
 }
 
-// Heap-resident and reference counted: a variant that holds it owns one
-// reference and releases it when cleared.
-class CBigDecimal final : public IQRVBigDecimal {
+// Heap-resident and reference counted (made as CComObjectNoLock: this
+// library has no module object): a variant that holds it owns one reference
+// and releases it when cleared.
+class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComSingleThreadModel> {
  public:
+  BEGIN_COM_MAP(CBigDecimal)
+  COM_INTERFACE_ENTRY_IID(IID_IQRVBigDecimal, IQRVBigDecimal)
+  COM_INTERFACE_ENTRY_IID(IID_IDispatch, IQRVBigDecimal)
+  END_COM_MAP()
+
   CBigDecimal() = default;
   ~CBigDecimal() { SysFreeString(mValue); }
-  CBigDecimal(const CBigDecimal&) = delete;
-  CBigDecimal& operator=(const CBigDecimal&) = delete;
-
-  HRESULT QueryInterface(REFIID iID, void** oppObject) override {
-    if (oppObject == nullptr) return E_POINTER;
-    if (iID == IID_IUnknown || iID == IID_IDispatch || iID == IID_IQRVBigDecimal) {
-      *oppObject = static_cast<IQRVBigDecimal*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *oppObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lLeft = --mRefs;
-    if (lLeft == 0) delete this;
-    return lLeft;
-  }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_StringValue(BSTR* opValue) override {
@@ -66,7 +53,6 @@ class CBigDecimal final : public IQRVBigDecimal {
   }
 
  private:
-  std::atomic<ULONG> mRefs{0};
   std::mutex mLock;
   BSTR mValue = nullptr;
 };
@@ -93,8 +79,9 @@ bool IsDecimalText(const wchar_t* ipText) {
 HRESULT CreateBigDecimalObject(IQRVBigDecimal** oppResult) {
   if (oppResult == nullptr) return E_POINTER;
   *oppResult = nullptr;
-  CBigDecimal* lpObject = new (std::nothrow) CBigDecimal();
-  if (lpObject == nullptr) return E_OUTOFMEMORY;
+  CComObjectNoLock<CBigDecimal>* lpObject = nullptr;
+  HRESULT hr = CComObjectNoLock<CBigDecimal>::CreateInstance(&lpObject);
+  if (FAILED(hr)) return hr;
   lpObject->AddRef();
   *oppResult = lpObject;
   return S_OK;
