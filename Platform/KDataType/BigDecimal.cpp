@@ -1,10 +1,10 @@
 #include "KDataType/BigDecimal.h"
 
-#include <mutex>
 #include <new>
 
 #include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/IQRVBigDecimal.h"
 
 namespace KDataType {
@@ -23,7 +23,7 @@ bool hSkipDigits(const wchar_t*& iorText) {
 // Heap-resident and reference counted (made as CComObjectNoLock: this
 // library has no module object): a variant that holds it owns one reference
 // and releases it when cleared.
-class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComSingleThreadModel> {
+class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComMultiThreadModel> {
  public:
   BEGIN_COM_MAP(CBigDecimal)
   COM_INTERFACE_ENTRY_IID(IID_IQRVBigDecimal, IQRVBigDecimal)
@@ -32,11 +32,21 @@ class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComSingleThr
 
   CBigDecimal() = default;
   ~CBigDecimal() { SysFreeString(mValue); }
+
+  // The object's lock guards its text; nothing else is locked inside it.
+  HRESULT FinalConstruct() {
+    try {
+      m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_StringValue(BSTR* opValue) override {
     if (opValue == nullptr) return E_POINTER;
-    std::lock_guard<std::mutex> lLock(mLock);
+    CComCritSecLock<CBigDecimal> lLock(*this);
     *opValue = nullptr;
     if (mValue == nullptr) return S_OK;
     *opValue = SysAllocStringLen(mValue, SysStringLen(mValue));
@@ -46,14 +56,13 @@ class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComSingleThr
     if (!IsDecimalText(iValue)) return E_INVALIDARG;
     BSTR lCopy = SysAllocString(iValue);
     if (lCopy == nullptr) return E_OUTOFMEMORY;
-    std::lock_guard<std::mutex> lLock(mLock);
+    CComCritSecLock<CBigDecimal> lLock(*this);
     SysFreeString(mValue);
     mValue = lCopy;
     return S_OK;
   }
 
  private:
-  std::mutex mLock;
   BSTR mValue = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "LeanHolders/ReferenceKey.h"
@@ -320,6 +321,51 @@ TEST_F(ObjectCacheTest, AFailedNotificationKeepsTheObjectOutAndDropsTheCachedOne
   EXPECT_NE(lpNew->GetState() & QrvStateMultiThreaded, 0);
   lpRemoved->Release();
   EXPECT_EQ(lTable.Remove(MakeID(7), nullptr), S_FALSE);
+}
+
+// Requests of several threads share one table: each thread caches, finds and
+// removes its own objects while it looks up the others'. Every find answers
+// the object of the id asked, and every reference the table took goes back.
+TEST_F(ObjectCacheTest, ThreadsShareTheTable) {
+  gIsServerProcess = 1;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 8;
+  constexpr int kRounds = 150;
+  std::vector<std::vector<CComObjectFirstClass<CacheObject>*>> lOwned(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kPerThread; ++i)
+      lOwned[static_cast<size_t>(t)].push_back(Make(QrvStateDefnLoaded, static_cast<unsigned>(100 + t * kPerThread + i)));
+  std::vector<ULONG> lRefs;
+  for (CComObjectFirstClass<CacheObject>* lpObject : mObjects) lRefs.push_back(lpObject->GetInternalRefCount());
+
+  CTable lTable;
+  std::vector<int> lWrong(kThreads, 0);
+  std::vector<std::thread> lThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    lThreads.emplace_back([&, t] {
+      const auto& lrMine = lOwned[static_cast<size_t>(t)];
+      const auto& lrTheirs = lOwned[static_cast<size_t>((t + 1) % kThreads)];
+      for (int r = 0; r < kRounds; ++r) {
+        for (auto* lpObject : lrMine) lTable.Replace(Face(lpObject));
+        for (size_t i = 0; i < lrMine.size(); ++i) {
+          ICQRVObjectInfo* lpFound = nullptr;
+          lTable.Find(lrMine[i]->getID(), &lpFound);
+          if (lpFound != Face(lrMine[i])) ++lWrong[static_cast<size_t>(t)];
+          if (lpFound != nullptr) lpFound->Release();
+          lTable.Find(lrTheirs[i]->getID(), &lpFound);
+          if (lpFound != nullptr && lpFound != Face(lrTheirs[i])) ++lWrong[static_cast<size_t>(t)];
+          if (lpFound != nullptr) lpFound->Release();
+        }
+        for (auto* lpObject : lrMine) {
+          if (lTable.Remove(lpObject->getID(), nullptr) != S_OK) ++lWrong[static_cast<size_t>(t)];
+        }
+      }
+    });
+  }
+  for (std::thread& lrThread : lThreads) lrThread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(lWrong[static_cast<size_t>(t)], 0) << t;
+  EXPECT_EQ(lTable.Count(), 0);
+  for (size_t i = 0; i < mObjects.size(); ++i) EXPECT_EQ(mObjects[i]->GetInternalRefCount(), lRefs[i]) << i;
 }
 
 TEST_F(ObjectCacheTest, MarkReadOnlyRunsTheHookBeforeSharingTheObject) {
