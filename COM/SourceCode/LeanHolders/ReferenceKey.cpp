@@ -11,9 +11,6 @@
 
 namespace KCOMShared {
 
-// {D8C2E3B0-5A51-4E2B-9C0B-6F3A7C1E0001}: the configuration's project slot.
-const GUID gID_Configuration = {0xD8C2E3B0, 0x5A51, 0x4E2B, {0x9C, 0x0B, 0x6F, 0x3A, 0x7C, 0x1E, 0x00, 0x01}};
-
 CQRVReferenceKey::CQRVReferenceKey()
     : StructQRVObjectReference{GUID_NULL, QrvTypeReserved, GUID_NULL, GUID_NULL, QrvTypeReserved, 0} {}
 

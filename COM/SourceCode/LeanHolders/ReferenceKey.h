@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LeanHolders/ObjectModel.h"
+#include "QRVIncludes/QRVIds.h"
 
 namespace KHolder {
 class Context;
@@ -10,9 +11,6 @@ class Context;
 class IQRVObjectReference;
 
 namespace KCOMShared {
-
-// Stands in the project field of configuration-level objects.
-extern const GUID gID_Configuration;
 
 class CQRVReferenceKey : public StructQRVObjectReference {
  public:

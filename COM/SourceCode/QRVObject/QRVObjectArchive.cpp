@@ -545,7 +545,7 @@ HRESULT CQRVObjectInfo::hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive
     }
     GUID lProjectID = GUID_NULL;
     hInitialObjectProjectID(lProjectID);
-    if (lProjectID == KCOMShared::gID_Configuration ||
+    if (lProjectID == gID_Configuration ||
         KCOMShared::ObjectLevelFromType(static_cast<EnumQRVObjectType>(lType)) == 1) {
       lrRef.mQualities |= QrvQualitiesConfiguration;
     }
@@ -814,7 +814,7 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
     HR_RETURN(ipArchive->ReadID(mVersionID));
     HR_RETURN(ipArchive->ReadID(mOwnerID));
     HR_RETURN(ipArchive->ReadID(lProjectID));
-    if (lProjectID == KCOMShared::gID_Configuration && mSourcePtr != nullptr && GetProjectID() != lProjectID) {
+    if (lProjectID == gID_Configuration && mSourcePtr != nullptr && GetProjectID() != lProjectID) {
       ICQRVSource* lpNew = nullptr;
       HR_RETURN(hContentServer()->FindObjectSource(lProjectID, &lpNew, nullptr, true));
       if (lpNew == nullptr) return E_UNEXPECTED;

@@ -417,7 +417,7 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
   CComObjectFirstClass<CacheObject>* lpInOther = Make(QrvStateDefnLoaded, 5);
   State(lpInOther)->mpContainer = Face(lpOtherContainer);
   CComObjectFirstClass<CacheObject>* lpConfiguration = Make(QrvStateDefnLoaded, 6);
-  State(lpConfiguration)->mProjectID = KCOMShared::gID_Configuration;
+  State(lpConfiguration)->mProjectID = gID_Configuration;
   // A user belongs to the configuration whatever project id it carries.
   CComObjectFirstClass<CacheObject>* lpUser = Make(QrvStateDefnLoaded, 7);
   lpUser->SetType(QrvTypeUser);
@@ -438,9 +438,9 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
       {"embedded elsewhere", lpInOther, QrvTypeFilter, MakeID(2), QrvQualitiesWeak | QrvQualitiesExternalEmbedded,
        MakeID(0x100), QrvReferenceWeak},
       {"configuration", lpConfiguration, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
-       KCOMShared::gID_Configuration, QrvReferenceWeak},
+       gID_Configuration, QrvReferenceWeak},
       {"configuration type", lpUser, QrvTypeUser, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
-       KCOMShared::gID_Configuration, QrvReferenceWeak},
+       gID_Configuration, QrvReferenceWeak},
       {"back in the project", lpStandAlone, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak, MakeID(0x100),
        QrvReferenceWeak},
   };
