@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <new>
+#include <utility>
 
 #include "COM/AtlBase.h"
 #include "COM/AtlModule.h"
@@ -214,6 +215,53 @@ class QRV_HIDDEN CComObject : public Base {
     CComObject<Base>* p = new (std::nothrow) CComObject<Base>();
     if (p == nullptr) return E_OUTOFMEMORY;
     p->SetVoid(nullptr);
+    p->InternalFinalConstructAddRef();
+    HRESULT hRes = p->FinalConstruct();
+    p->InternalFinalConstructRelease();
+    if (FAILED(hRes)) {
+      delete p;
+      p = nullptr;
+    }
+    *pp = p;
+    return hRes;
+  }
+};
+
+// A stand-alone object of a library without a module object (the platform
+// libraries): counts its own references and deletes itself at zero after
+// FinalRelease, like CComObject, but locks no module.
+template <class Base>
+class CComObjectNoLock : public Base {
+ public:
+  typedef Base _BaseClass;
+  explicit CComObjectNoLock(void* = nullptr) {}
+  // For a base built from arguments; the caller runs no FinalConstruct.
+  template <class... TArgs>
+  explicit CComObjectNoLock(std::in_place_t, TArgs&&... iArgs) : Base(std::forward<TArgs>(iArgs)...) {}
+  virtual ~CComObjectNoLock() {
+    this->m_dwRef = -(LONG_MAX / 2);
+    this->FinalRelease();
+  }
+
+  ULONG AddRef() { return this->InternalAddRef(); }
+  ULONG Release() {
+    ULONG l = this->InternalRelease();
+    if (l == 0) delete this;
+    return l;
+  }
+  HRESULT QueryInterface(REFIID iid, void** ppvObject) { return this->_InternalQueryInterface(iid, ppvObject); }
+  template <class Q>
+  HRESULT QueryInterface(Q** pp) {
+    return QueryInterface(qrv_iid_of<Q>::value(), reinterpret_cast<void**>(pp));
+  }
+
+  // A new object with a count of 0 (the caller takes the first reference);
+  // nothing is answered when FinalConstruct fails.
+  static HRESULT CreateInstance(CComObjectNoLock<Base>** pp) {
+    if (pp == nullptr) return E_POINTER;
+    *pp = nullptr;
+    CComObjectNoLock<Base>* p = new (std::nothrow) CComObjectNoLock<Base>();
+    if (p == nullptr) return E_OUTOFMEMORY;
     p->InternalFinalConstructAddRef();
     HRESULT hRes = p->FinalConstruct();
     p->InternalFinalConstructRelease();

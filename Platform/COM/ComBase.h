@@ -80,6 +80,12 @@ inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
+// Answers the HRESULT of expr from the enclosing function when it failed.
+#define HR_RETURN(expr)                    \
+  do {                                     \
+    const HRESULT lhrStep_ = (expr);       \
+    if (FAILED(lhrStep_)) return lhrStep_; \
+  } while (false)
 #define MAKE_HRESULT(sev, fac, code) \
   ((HRESULT)(((uint32_t)(sev) << 31) | ((uint32_t)(fac) << 16) | ((uint32_t)(code))))
 #define HRESULT_CODE(hr) ((hr)&0xFFFF)

@@ -1,11 +1,12 @@
 // Error information objects and the per-thread error slot.
-#include <mutex>
+#include <new>
 
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "COM/Registry.h"
 #include "COM/Unknwn.h"
+#include "KSynch/LockStack.h"
 
 // The component layer's own module object: the objects it creates itself
 // (error objects, memory streams) lock it while they live.
@@ -16,16 +17,26 @@ namespace {
 // One object serves both faces: the creator fills it, readers read it.
 class hErrorInfo : public IErrorInfo,
                    public ICreateErrorInfo,
-                   public CComObjectRootEx_NoLock<CComMultiThreadModel> {
+                   public CComObjectRootEx<CComMultiThreadModel> {
  public:
   BEGIN_COM_MAP(hErrorInfo)
   COM_INTERFACE_ENTRY(IErrorInfo)
   COM_INTERFACE_ENTRY(ICreateErrorInfo)
   END_COM_MAP()
 
+  // The object's lock guards its fields; nothing else is locked inside it.
+  HRESULT FinalConstruct() {
+    try {
+      m_pcritsec = new CComAutoCriticalSection(KSynch::kLockStackCategoryNotNesting);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+
   HRESULT GetGUID(GUID* pGUID) override {
     if (pGUID == nullptr) return E_INVALIDARG;
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     *pGUID = mGuid;
     return S_OK;
   }
@@ -34,13 +45,13 @@ class hErrorInfo : public IErrorInfo,
   HRESULT GetHelpFile(BSTR* pBstrHelpFile) override { return hGet(mHelpFile, pBstrHelpFile); }
   HRESULT GetHelpContext(DWORD* pdwHelpContext) override {
     if (pdwHelpContext == nullptr) return E_INVALIDARG;
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     *pdwHelpContext = mnHelpContext;
     return S_OK;
   }
 
   HRESULT SetGUID(REFGUID rguid) override {
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     mGuid = rguid;
     return S_OK;
   }
@@ -48,7 +59,7 @@ class hErrorInfo : public IErrorInfo,
   HRESULT SetDescription(LPOLESTR szDescription) override { return hSet(mDescription, szDescription); }
   HRESULT SetHelpFile(LPOLESTR szHelpFile) override { return hSet(mHelpFile, szHelpFile); }
   HRESULT SetHelpContext(DWORD dwHelpContext) override {
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     mnHelpContext = dwHelpContext;
     return S_OK;
   }
@@ -61,18 +72,17 @@ class hErrorInfo : public IErrorInfo,
 
   HRESULT hGet(const CComBSTR& iValue, BSTR* opValue) {
     if (opValue == nullptr) return E_INVALIDARG;
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     return iValue.CopyTo(opValue);
   }
   HRESULT hSet(CComBSTR& orValue, LPCOLESTR iText) {
     CComBSTR bstrNew(iText);
     if (iText != nullptr && !bstrNew) return E_OUTOFMEMORY;
-    std::lock_guard<std::mutex> guard(mGuard);
+    CComCritSecLock<hErrorInfo> guard(*this);
     orValue = static_cast<CComBSTR&&>(bstrNew);
     return S_OK;
   }
 
-  std::mutex mGuard;
   GUID mGuid;
   CComBSTR mSource;
   CComBSTR mDescription;

@@ -4,6 +4,7 @@
 // that makes it keeps it alive for the whole write.
 #pragma once
 
+#include "COM/AtlCom.h"
 #include "COM/Unknwn.h"
 #include "QRVIncludes/ids/CoreIds.h"
 
@@ -14,25 +15,25 @@ class WriteBlockStream;
 
 namespace KCOMShared {
 
-class BinaryContext : public IUnknown {
+class BinaryContext : public IUnknown, public CComObjectRootEx<CComSingleThreadModel> {
  public:
+  BEGIN_COM_MAP(BinaryContext)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVBinaryContext, IUnknown)
+  END_COM_MAP()
+
+  // The maker holds the first reference.
   BinaryContext(KSerialization::WriteBlockStream& irStream, IQRVUserRuntime* ipUserRuntime, int iLocale) noexcept
-      : mStream(irStream), mpUserRuntime(ipUserRuntime), mLocale(iLocale) {}
+      : mStream(irStream), mpUserRuntime(ipUserRuntime), mLocale(iLocale) {
+    InternalAddRef();
+  }
   virtual ~BinaryContext() = default;
   BinaryContext(const BinaryContext&) = delete;
   BinaryContext& operator=(const BinaryContext&) = delete;
 
-  HRESULT QueryInterface(REFIID irIID, void** oppObject) override {
-    if (oppObject == nullptr) return E_POINTER;
-    *oppObject = nullptr;
-    if (irIID != IID_IUnknown && irIID != IID_ICQRVBinaryContext) return E_NOINTERFACE;
-    *oppObject = this;
-    AddRef();
-    return S_OK;
-  }
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override { return _InternalQueryInterface(irIID, oppObject); }
   // Counted for the COM rules only: the owner decides the lifetime.
-  ULONG AddRef() override { return ++mReferences; }
-  ULONG Release() override { return --mReferences; }
+  ULONG AddRef() override { return InternalAddRef(); }
+  ULONG Release() override { return InternalRelease(); }
 
   KSerialization::WriteBlockStream& GetStream() const noexcept { return mStream; }
   // Not counted; may be null.
@@ -53,7 +54,6 @@ class BinaryContext : public IUnknown {
   KSerialization::WriteBlockStream& mStream;
   IQRVUserRuntime* mpUserRuntime;
   int mLocale;
-  ULONG mReferences = 1;
 };
 
 }  // namespace KCOMShared

@@ -1,10 +1,10 @@
 #include "KDataType/BigDecimal.h"
 
-#include <atomic>
-#include <mutex>
 #include <new>
 
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/IQRVBigDecimal.h"
 
 namespace KDataType {
@@ -20,36 +20,33 @@ bool hSkipDigits(const wchar_t*& iorText) {
   return iorText != lpStart;
 }
 
-// Heap-resident and reference counted: a variant that holds it owns one
-// reference and releases it when cleared.
-class CBigDecimal final : public IQRVBigDecimal {
+// Heap-resident and reference counted (made as CComObjectNoLock: this
+// library has no module object): a variant that holds it owns one reference
+// and releases it when cleared.
+class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComMultiThreadModel> {
  public:
+  BEGIN_COM_MAP(CBigDecimal)
+  COM_INTERFACE_ENTRY_IID(IID_IQRVBigDecimal, IQRVBigDecimal)
+  COM_INTERFACE_ENTRY_IID(IID_IDispatch, IQRVBigDecimal)
+  END_COM_MAP()
+
   CBigDecimal() = default;
   ~CBigDecimal() { SysFreeString(mValue); }
-  CBigDecimal(const CBigDecimal&) = delete;
-  CBigDecimal& operator=(const CBigDecimal&) = delete;
 
-  HRESULT QueryInterface(REFIID iID, void** oppObject) override {
-    if (oppObject == nullptr) return E_POINTER;
-    if (iID == IID_IUnknown || iID == IID_IDispatch || iID == IID_IQRVBigDecimal) {
-      *oppObject = static_cast<IQRVBigDecimal*>(this);
-      AddRef();
-      return S_OK;
+  // The object's lock guards its text; nothing else is locked inside it.
+  HRESULT FinalConstruct() {
+    try {
+      m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     }
-    *oppObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lLeft = --mRefs;
-    if (lLeft == 0) delete this;
-    return lLeft;
+    return S_OK;
   }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_StringValue(BSTR* opValue) override {
     if (opValue == nullptr) return E_POINTER;
-    std::lock_guard<std::mutex> lLock(mLock);
+    CComCritSecLock<CBigDecimal> lLock(*this);
     *opValue = nullptr;
     if (mValue == nullptr) return S_OK;
     *opValue = SysAllocStringLen(mValue, SysStringLen(mValue));
@@ -59,15 +56,13 @@ class CBigDecimal final : public IQRVBigDecimal {
     if (!IsDecimalText(iValue)) return E_INVALIDARG;
     BSTR lCopy = SysAllocString(iValue);
     if (lCopy == nullptr) return E_OUTOFMEMORY;
-    std::lock_guard<std::mutex> lLock(mLock);
+    CComCritSecLock<CBigDecimal> lLock(*this);
     SysFreeString(mValue);
     mValue = lCopy;
     return S_OK;
   }
 
  private:
-  std::atomic<ULONG> mRefs{0};
-  std::mutex mLock;
   BSTR mValue = nullptr;
 };
 
@@ -93,8 +88,9 @@ bool IsDecimalText(const wchar_t* ipText) {
 HRESULT CreateBigDecimalObject(IQRVBigDecimal** oppResult) {
   if (oppResult == nullptr) return E_POINTER;
   *oppResult = nullptr;
-  CBigDecimal* lpObject = new (std::nothrow) CBigDecimal();
-  if (lpObject == nullptr) return E_OUTOFMEMORY;
+  CComObjectNoLock<CBigDecimal>* lpObject = nullptr;
+  HRESULT hr = CComObjectNoLock<CBigDecimal>::CreateInstance(&lpObject);
+  if (FAILED(hr)) return hr;
   lpObject->AddRef();
   *oppResult = lpObject;
   return S_OK;

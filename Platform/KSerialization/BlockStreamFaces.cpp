@@ -1,8 +1,8 @@
 #include "KSerialization/BlockStreamFaces.h"
 
-#include <atomic>
 #include <new>
 
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "QRVIncludes/ids/CoreIds.h"
 
@@ -77,47 +77,22 @@ HRESULT hSetVersion(std::mutex& irLock, Stream& irStream, LONG iVersion) {
   return hRun(irLock, irStream, [&](Stream& irS) { irS.SetVersion(iVersion); });
 }
 
-// IUnknown of the stream objects, which each answer one interface.
-template <class Interface>
-HRESULT hQueryInterface(Interface* ipThis, REFIID iIID, REFIID iOwn, void** oppObject) {
-  if (!oppObject) return E_POINTER;
-  if (InlineIsEqualGUID(iIID, IID_IUnknown) || InlineIsEqualGUID(iIID, iOwn)) {
-    *oppObject = ipThis;
-    ipThis->AddRef();
-    return S_OK;
-  }
-  *oppObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-template <class Object>
-ULONG hRelease(Object* ipThis, std::atomic<ULONG>& irCount) {
-  const ULONG lCount = --irCount;
-  if (lCount == 0) delete ipThis;
-  return lCount;
-}
-
-class hReadStream final : public ReadBlockStreamFace {
+// The stream objects each answer one interface; they are made as
+// CComObjectNoLock (this library has no module object).
+class hReadStream : public ReadBlockStreamFace, public CComObjectRootEx<CComSingleThreadModel> {
  public:
+  BEGIN_COM_MAP(hReadStream)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVReadBlockStream, ICQRVReadBlockStream)
+  END_COM_MAP()
+
   explicit hReadStream(std::vector<uint8_t>&& iorBytes) : ReadBlockStreamFace(std::move(iorBytes)) {}
-
-  HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
-    return hQueryInterface(static_cast<ICQRVReadBlockStream*>(this), iIID, IID_ICQRVReadBlockStream, oppObject);
-  }
-  ULONG AddRef() override { return ++mRefCount; }
-  ULONG Release() override { return hRelease(this, mRefCount); }
-
- private:
-  std::atomic<ULONG> mRefCount{0};
 };
 
-class hWriteStream final : public ICQRVWriteBlockStream {
+class hWriteStream : public ICQRVWriteBlockStream, public CComObjectRootEx<CComSingleThreadModel> {
  public:
-  HRESULT QueryInterface(REFIID iIID, void** oppObject) override {
-    return hQueryInterface(static_cast<ICQRVWriteBlockStream*>(this), iIID, IID_ICQRVWriteBlockStream, oppObject);
-  }
-  ULONG AddRef() override { return ++mRefCount; }
-  ULONG Release() override { return hRelease(this, mRefCount); }
+  BEGIN_COM_MAP(hWriteStream)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVWriteBlockStream, ICQRVWriteBlockStream)
+  END_COM_MAP()
 
   HRESULT Write(const void* ipData, ULONG iSize) override {
     if (!ipData && iSize > 0) return E_POINTER;
@@ -179,7 +154,6 @@ class hWriteStream final : public ICQRVWriteBlockStream {
     return hRun(mLock, mStream, [&](WriteBlockStream& irS) { irS << irValue; });
   }
 
-  std::atomic<ULONG> mRefCount{0};
   std::mutex mLock;
   WriteBlockStream mStream;
 };
@@ -252,7 +226,7 @@ HRESULT ReadBlockStreamFace::GetStream(ReadBlockStream** oppStream) {
 
 HRESULT CreateWriteBlockStream(ICQRVWriteBlockStream** oppStream) {
   if (!oppStream) return E_POINTER;
-  *oppStream = new (std::nothrow) hWriteStream();
+  *oppStream = new (std::nothrow) CComObjectNoLock<hWriteStream>();
   if (!*oppStream) return E_OUTOFMEMORY;
   (*oppStream)->AddRef();
   return S_OK;
@@ -262,7 +236,7 @@ HRESULT CreateReadBlockStream(std::vector<uint8_t>&& iorBytes, ICQRVReadBlockStr
   if (!oppStream) return E_POINTER;
   *oppStream = nullptr;
   if (iorBytes.size() > kMaxStreamBytes) return E_INVALIDARG;
-  ICQRVReadBlockStream* lpStream = new (std::nothrow) hReadStream(std::move(iorBytes));
+  ICQRVReadBlockStream* lpStream = new (std::nothrow) CComObjectNoLock<hReadStream>(std::in_place, std::move(iorBytes));
   if (!lpStream) return E_OUTOFMEMORY;
   lpStream->AddRef();
   *oppStream = lpStream;

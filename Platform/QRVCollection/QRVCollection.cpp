@@ -1,10 +1,11 @@
 // The host's collection component: an ordered list of counted references.
-#include <mutex>
+#include <new>
 #include <vector>
 
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "COM/AtlStaticFactory.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/ICQRVCollection.h"
 #include "QRVIncludes/ids/ClassIds.h"
 #include "QRVIncludes/ids/CoreIds.h"
@@ -24,9 +25,19 @@ class CQRVCollection : public CComObjectRootEx<CComMultiThreadModel>,
     COM_INTERFACE_ENTRY2(IDispatch, IQRVCollection)
   END_COM_MAP()
 
+  // The object's lock guards its items; nothing else is locked inside it.
+  HRESULT FinalConstruct() {
+    try {
+      m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+
   HRESULT Count(int* opCount) override {
     if (opCount == nullptr) return E_POINTER;
-    std::lock_guard<std::mutex> lGuard(mGuard);
+    CComCritSecLock<CQRVCollection> lGuard(*this);
     *opCount = static_cast<int>(mItems.size());
     return S_OK;
   }
@@ -34,7 +45,7 @@ class CQRVCollection : public CComObjectRootEx<CComMultiThreadModel>,
   HRESULT Item(int iIndex, IUnknown** oppItem) override {
     if (oppItem == nullptr) return E_POINTER;
     *oppItem = nullptr;
-    std::lock_guard<std::mutex> lGuard(mGuard);
+    CComCritSecLock<CQRVCollection> lGuard(*this);
     if (iIndex < 1 || static_cast<size_t>(iIndex) > mItems.size()) return E_INVALIDARG;
     *oppItem = mItems[static_cast<size_t>(iIndex) - 1];
     (*oppItem)->AddRef();
@@ -54,7 +65,7 @@ class CQRVCollection : public CComObjectRootEx<CComMultiThreadModel>,
 
   HRESULT Add(IUnknown* ipItem) override {
     if (ipItem == nullptr) return E_INVALIDARG;
-    std::lock_guard<std::mutex> lGuard(mGuard);
+    CComCritSecLock<CQRVCollection> lGuard(*this);
     mItems.emplace_back(ipItem);
     return S_OK;
   }
@@ -62,7 +73,6 @@ class CQRVCollection : public CComObjectRootEx<CComMultiThreadModel>,
   HRESULT Add(IDispatch* ipItem) override { return Add(static_cast<IUnknown*>(ipItem)); }
 
  private:
-  std::mutex mGuard;
   std::vector<CComPtr<IUnknown>> mItems;
 };
 

@@ -67,8 +67,17 @@ HRESULT CQRVWriteMessage::Create(CQRVWriteMessage** oppMessage) {
   return S_OK;
 }
 
+HRESULT CQRVWriteMessage::FinalConstruct() {
+  try {
+    m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
 HRESULT CQRVWriteMessage::Clear() {
-  std::lock_guard<std::mutex> lock(mLock);
+  CComCritSecLock<CQRVWriteMessage> lock(*this);
   mBytes.clear();
   return S_OK;
 }
@@ -76,7 +85,7 @@ HRESULT CQRVWriteMessage::Clear() {
 HRESULT CQRVWriteMessage::Append(const void* ipData, ULONG iSize) {
   if (iSize == 0) return S_OK;
   if (!ipData) return E_POINTER;
-  std::lock_guard<std::mutex> lock(mLock);
+  CComCritSecLock<CQRVWriteMessage> lock(*this);
   if (kMaxMessageBytes - mBytes.size() < iSize) return E_OUTOFMEMORY;
   try {
     const unsigned char* bytes = static_cast<const unsigned char*>(ipData);
@@ -93,7 +102,7 @@ HRESULT CQRVWriteMessage::ToReadMessage(ICQRVReadMessage** oppMessage) {
   try {
     std::vector<unsigned char> copy;
     {
-      std::lock_guard<std::mutex> lock(mLock);
+      CComCritSecLock<CQRVWriteMessage> lock(*this);
       copy = mBytes;
     }
     return hNewReadMessage(std::move(copy), oppMessage);
@@ -103,7 +112,7 @@ HRESULT CQRVWriteMessage::ToReadMessage(ICQRVReadMessage** oppMessage) {
 }
 
 std::size_t CQRVWriteMessage::GetSize() {
-  std::lock_guard<std::mutex> lock(mLock);
+  CComCritSecLock<CQRVWriteMessage> lock(*this);
   return mBytes.size();
 }
 

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 #include "COM/AtlCom.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVIncludes/ICQRVMessage.h"
 
 namespace KMessage {
 
 // Reference counting and QueryInterface come from CComObject, which the
 // message is always created as.
-class CQRVWriteMessage : public ICQRVWriteMessage, public CComObjectRootEx_NoLock<CComMultiThreadModel> {
+class CQRVWriteMessage : public ICQRVWriteMessage, public CComObjectRootEx<CComMultiThreadModel> {
  public:
   BEGIN_COM_MAP(CQRVWriteMessage)
   COM_INTERFACE_ENTRY_IID(hInterfaceID(), ICQRVWriteMessage)
   END_COM_MAP()
+
+  // The object's lock guards the bytes; nothing else is locked inside it.
+  HRESULT FinalConstruct();
 
   // A new empty message with one reference for the caller.
   static HRESULT Create(CQRVWriteMessage** oppMessage);
@@ -39,7 +42,6 @@ class CQRVWriteMessage : public ICQRVWriteMessage, public CComObjectRootEx_NoLoc
   // The interface id, which stays private to this library.
   static const IID& hInterfaceID();
 
-  std::mutex mLock;
   std::vector<unsigned char> mBytes;
 };
 

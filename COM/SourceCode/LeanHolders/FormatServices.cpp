@@ -133,15 +133,6 @@ void CQRVFormatPropertyValues::WriteJSON(KBase::String& ioOut, const wchar_t* ip
 
 // --- CQRVLightFormat -------------------------------------------------------------------
 
-HRESULT CQRVLightFormat::QueryInterface(REFIID irIID, void** oppObject) {
-  if (oppObject == nullptr) return E_POINTER;
-  *oppObject = nullptr;
-  if (irIID != IID_IUnknown && irIID != IID_ICQRVFormat) return E_NOINTERFACE;
-  *oppObject = static_cast<ICQRVFormat*>(this);
-  AddRef();
-  return S_OK;
-}
-
 HRESULT CQRVLightFormat::get_FormatID(QRV_ID* opID) {
   if (opID == nullptr) return E_POINTER;
   *opID = mID;

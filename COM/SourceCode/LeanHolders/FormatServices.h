@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "COM/AtlCom.h"
 #include "COM/ComBase.h"
 #include "COM/Unknwn.h"
 #include "KBase/String.h"
@@ -110,14 +111,20 @@ class ICQRVPropertyGroupValue : public IUnknown {
 };
 QRV_DECLARE_IID(ICQRVPropertyGroupValue, IID_ICQRVPropertyGroupValue);
 
-// The embedded format of a format holder, made in the governor's buffer.
-class CQRVLightFormat : public ICQRVFormat {
+// The embedded format of a format holder, made in the governor's buffer and
+// ended by its holder (LeanDestruct): the count is kept for the COM rules
+// only and never frees it.
+class CQRVLightFormat : public ICQRVFormat, public CComObjectRootEx<CComSingleThreadModel> {
  public:
+  BEGIN_COM_MAP(CQRVLightFormat)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVFormat, ICQRVFormat)
+  END_COM_MAP()
+
   explicit CQRVLightFormat(CQRVGovernor* ipGovernor) : mpGovernor(ipGovernor), mID(GUID_NULL) {}
   virtual ~CQRVLightFormat() = default;
-  HRESULT QueryInterface(REFIID irIID, void** oppObject) override;
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override { return --mRefs; }
+  HRESULT QueryInterface(REFIID irIID, void** oppObject) override { return _InternalQueryInterface(irIID, oppObject); }
+  ULONG AddRef() override { return InternalAddRef(); }
+  ULONG Release() override { return InternalRelease(); }
   HRESULT get_FormatID(QRV_ID* opID) override;
   HRESULT put_FormatID(const QRV_ID& irID) override { return mID = irID, S_OK; }
   HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opValues) override;
@@ -136,7 +143,6 @@ class CQRVLightFormat : public ICQRVFormat {
   CQRVFormatPropertyValues mValues;
   // The object server whose properties the format reads; kept, not owned.
   CQRVObjectServer* mpPropertySource = nullptr;
-  ULONG mRefs = 0;
 };
 
 // Writes "name":[{"k":key,"v":value},...] for keyed values whose texts the

@@ -98,7 +98,7 @@ HRESULT OurContainerID(KHolder::Context* ipContext, GUID& orID) {
 }
 
 void ApplyConfigurationRule(int& ioQualities, const GUID* ipProjectID, EnumQRVObjectType iType) {
-  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == KCOMShared::gID_Configuration) ||
+  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == gID_Configuration) ||
                               KCOMShared::ObjectLevelFromType(iType) == KCOMShared::QrvObjectLevelConfiguration;
   if (lConfiguration)
     ioQualities |= QrvQualitiesConfiguration;

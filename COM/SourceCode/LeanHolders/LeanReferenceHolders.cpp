@@ -44,7 +44,7 @@ int hStrength(int iQualities) { return (iQualities & QrvQualitiesWeak) ? QrvRefe
 HRESULT hLookupProject(KHolder::Context* ipContext, int iQualities, GUID& orProject) {
   orProject = GUID_NULL;
   if (iQualities & QrvQualitiesConfiguration) {
-    orProject = KCOMShared::gID_Configuration;
+    orProject = gID_Configuration;
     return S_OK;
   }
   CComPtr<ICQRVObjectInfo> lGovernor;
@@ -54,7 +54,7 @@ HRESULT hLookupProject(KHolder::Context* ipContext, int iQualities, GUID& orProj
 }
 
 GUID hProject(CQRVGovernor* ipGovernor, int iQualities) {
-  return (iQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration
+  return (iQualities & QrvQualitiesConfiguration) ? gID_Configuration
                                                   : LeanHolders::GovernorProjectID(ipGovernor);
 }
 
@@ -181,7 +181,7 @@ HRESULT LeanReference::get_ObjectNS(KHolder::Context* ipContext, int iFlags, ICQ
 
 VisitCode LeanReference::VisitReference(CQRVGovernor* ipGovernor, LeanReferenceVisitor& irVisitor) {
   if (IsNull()) return VISIT_CONTINUE;
-  const GUID lProject = (mQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration
+  const GUID lProject = (mQualities & QrvQualitiesConfiguration) ? gID_Configuration
                                                                   : LeanHolders::GovernorVisitProjectID(ipGovernor);
   CQRVReferenceKey lKey(mID, mType, GUID_NULL, QrvTypeReserved, lProject, hStrength(mQualities));
   CQRVReferenceKey lNew;
@@ -219,7 +219,7 @@ void LeanReference::Populate(PopulationContext& irContext, const LeanReference& 
 
 void LeanReference::IterateMetadataDependents(CQRVGovernor* ipGovernor) const {
   if (mQualities & QrvQualitiesWeak) return;
-  const GUID lProject = (mQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration
+  const GUID lProject = (mQualities & QrvQualitiesConfiguration) ? gID_Configuration
                                                                   : LeanHolders::GovernorVisitProjectID(ipGovernor);
   LeanHolders::GovernorAddDependent(ipGovernor, mID, mType, lProject);
 }

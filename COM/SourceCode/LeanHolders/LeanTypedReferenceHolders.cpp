@@ -116,7 +116,7 @@ HRESULT LeanTypedReferenceFields::hSetFromReferenceKey(KHolder::Context* ipConte
   }
   mID = irKey.mID;
   // The weak bit is not taken over from a key.
-  mQualities = irKey.mProjectID == KCOMShared::gID_Configuration ? QrvQualitiesConfiguration : 0;
+  mQualities = irKey.mProjectID == gID_Configuration ? QrvQualitiesConfiguration : 0;
   ipContext->HolderContextMakeDirty(kDirtyBits);
   return S_OK;
 }
@@ -129,7 +129,7 @@ HRESULT LeanTypedReferenceFields::get_ObjectNS(KHolder::Context* ipContext, int 
   HRESULT hr = ipContext->HolderContextChecks(QrvSourceDefn);
   if (FAILED(hr)) return hr;
   if (IsNull()) return S_OK;
-  GUID lProject = KCOMShared::gID_Configuration;
+  GUID lProject = gID_Configuration;
   if (!(mQualities & QrvQualitiesConfiguration)) {
     CComPtr<ICQRVObjectInfo> lGovernor;
     hr = ipContext->HolderContextGetGovernor(&lGovernor);

@@ -64,7 +64,7 @@ bool LeanTypedReferenceFields::IsNull() const { return mID == GUID_NULL; }
 
 void LeanTypedReferenceFields::SetID(const GUID& irID, const GUID* ipProjectID, EnumQRVObjectType iType) {
   mID = irID;
-  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == KCOMShared::gID_Configuration) ||
+  const bool lConfiguration = (ipProjectID != nullptr && *ipProjectID == gID_Configuration) ||
                               KCOMShared::ObjectLevelFromType(iType) == KCOMShared::QrvObjectLevelConfiguration;
   if (lConfiguration)
     mQualities |= QrvQualitiesConfiguration;
@@ -77,7 +77,7 @@ void LeanTypedReferenceFields::SetFromReferenceKey(const CQRVReferenceKey& irKey
 }
 
 GUID LeanTypedReferenceFields::GetProjectID(CQRVGovernor* ipGovernor) const {
-  return (mQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration
+  return (mQualities & QrvQualitiesConfiguration) ? gID_Configuration
                                                   : LeanHolders::GovernorVisitProjectID(ipGovernor);
 }
 

@@ -86,7 +86,7 @@ CQRVReferenceKey* PopulationContext::hNewKey(const StructQRVObjectReference& irF
 }
 
 const GUID& PopulationContext::hProjectFor(int iQualities, const CQRVReferenceKey& irContainer) const {
-  return (iQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration : irContainer.mProjectID;
+  return (iQualities & QrvQualitiesConfiguration) ? gID_Configuration : irContainer.mProjectID;
 }
 
 void PopulationContext::hAddDependent(const StructQRVObjectReference& irKey) {
@@ -275,7 +275,7 @@ HRESULT PopulationContext::MapReferenceStructure(StructQRVObjectReference& ioRef
   const CQRVReferenceKey& S = mSourceContainerKey;
   const CQRVReferenceKey& D = mDestinationContainerKey;
   auto hMoveProject = [&]() {
-    if (ioReference.mProjectID != KCOMShared::gID_Configuration) ioReference.mProjectID = D.mProjectID;
+    if (ioReference.mProjectID != gID_Configuration) ioReference.mProjectID = D.mProjectID;
   };
 
   auto lIt = mIDToKeyMap.find(ioReference.mID);
@@ -569,7 +569,7 @@ HRESULT PopulationContext::hMakePromptKey(CQRVPromptInstance* ipInstance, Struct
   ipInstance->GetPromptReference(lPromptID, lContainerID, lContainerType, lQualities);
   GUID lProject = GUID_NULL;
   if (lQualities & QrvQualitiesConfiguration) {
-    lProject = KCOMShared::gID_Configuration;
+    lProject = gID_Configuration;
   } else {
     CQRVGovernor* lpGovernor = ipInstance->GetGovernor();
     CQRVObjectInfo* lpInfo = lpGovernor != nullptr ? lpGovernor->GetInfo() : nullptr;

@@ -25,17 +25,6 @@ void hAppendDouble(KBase::String& ioOut, double iValue) {
 
 }  // namespace
 
-HRESULT CQRVTime::QueryInterface(REFIID iID, void** oppObject) {
-  if (oppObject == nullptr) return E_POINTER;
-  if (iID == IID_IUnknown || iID == IID_IDispatch || iID == IID_IQRVTime) {
-    *oppObject = static_cast<IQRVTime*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *oppObject = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT CQRVTime::get_Name(BSTR* opName) {
   if (opName == nullptr) return E_POINTER;
   *opName = mName != nullptr ? SysAllocString(mName) : nullptr;

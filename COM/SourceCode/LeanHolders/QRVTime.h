@@ -3,6 +3,7 @@
 // CreateTime, copied, persisted in every form, released by LeanDestruct.
 #pragma once
 
+#include "COM/AtlCom.h"
 #include "COM/ComBase.h"
 #include "COM/ComTypes.h"
 #include "COM/Unknwn.h"
@@ -32,13 +33,19 @@ class IQRVTime : public IDispatch {
 };
 QRV_DECLARE_IID(IQRVTime, IID_IQRVTime);
 
-class CQRVTime : public IQRVTime {
+// It lives in the governor's buffer and the holder that made it ends it
+// (LeanDestruct): the count is kept for the COM rules only and never frees it.
+class CQRVTime : public IQRVTime, public CComObjectRootEx<CComSingleThreadModel> {
  public:
+  BEGIN_COM_MAP(CQRVTime)
+  COM_INTERFACE_ENTRY_IID(IID_IQRVTime, IQRVTime)
+  COM_INTERFACE_ENTRY_IID(IID_IDispatch, IQRVTime)
+  END_COM_MAP()
+
   virtual ~CQRVTime() = default;
-  // Counted only: the holder that made the time owns it.
-  HRESULT QueryInterface(REFIID iID, void** oppObject) override;
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override { return --mRefs; }
+  HRESULT QueryInterface(REFIID iID, void** oppObject) override { return _InternalQueryInterface(iID, oppObject); }
+  ULONG AddRef() override { return InternalAddRef(); }
+  ULONG Release() override { return InternalRelease(); }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_Name(BSTR* opName) override;
@@ -70,7 +77,6 @@ class CQRVTime : public IQRVTime {
   DATE mValue = 0;
   bool mGMT = false;
   bool mHeap = false;
-  long mRefs = 0;
 };
 
 // A new time in the governor's buffer (on the heap without one), reference

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "COM/AtlCom.h"
 #include "COM/OleAuto.h"
 #include "KBase/Conversions.h"
 #include "KHolder/Context.h"
@@ -10,9 +11,6 @@
 #include "QRVIncludes/ids/KnownObjectIds.h"
 
 namespace KCOMShared {
-
-// {D8C2E3B0-5A51-4E2B-9C0B-6F3A7C1E0001}: the configuration's project slot.
-const GUID gID_Configuration = {0xD8C2E3B0, 0x5A51, 0x4E2B, {0x9C, 0x0B, 0x6F, 0x3A, 0x7C, 0x1E, 0x00, 0x01}};
 
 CQRVReferenceKey::CQRVReferenceKey()
     : StructQRVObjectReference{GUID_NULL, QrvTypeReserved, GUID_NULL, GUID_NULL, QrvTypeReserved, 0} {}
@@ -74,29 +72,18 @@ namespace {
 // The reference handed to callers, with the public and the internal face
 // (callers read the full key back through the internal one): read-only,
 // since a change could not reach the key it was made from.
-class KeyObjectReference final : public IQRVObjectReference, public ICQRVObjectReference {
+class KeyObjectReference : public IQRVObjectReference,
+                           public ICQRVObjectReference,
+                           public CComObjectRootEx<CComSingleThreadModel> {
  public:
-  explicit KeyObjectReference(const StructQRVObjectReference& irKey) : mKey(irKey) {}
+  BEGIN_COM_MAP(KeyObjectReference)
+  COM_INTERFACE_ENTRY_IID(IID_IQRVObjectReference, IQRVObjectReference)
+  COM_INTERFACE_ENTRY_IID(IID_IDispatch, IQRVObjectReference)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVObjectReference, ICQRVObjectReference)
+  END_COM_MAP()
 
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    *ppvObject = nullptr;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, IID_IQRVObjectReference))
-      *ppvObject = static_cast<IQRVObjectReference*>(this);
-    else if (InlineIsEqualGUID(riid, IID_ICQRVObjectReference))
-      *ppvObject = static_cast<ICQRVObjectReference*>(this);
-    else
-      return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lRefs = --mRefs;
-    if (lRefs == 0) delete this;
-    return lRefs;
-  }
+  // Made as CComObject, then given the key it reads.
+  void SetKey(const StructQRVObjectReference& irKey) { mKey = irKey; }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_ID(BSTR* opID) override { return hText(mKey.mID, opID); }
@@ -155,10 +142,10 @@ class KeyObjectReference final : public IQRVObjectReference, public ICQRVObjectR
     return *opText != nullptr ? S_OK : E_OUTOFMEMORY;
   }
 
-  ~KeyObjectReference() = default;
+  StructQRVObjectReference mKey{};
 
-  StructQRVObjectReference mKey;
-  ULONG mRefs = 1;
+ protected:
+  ~KeyObjectReference() = default;
 };
 }  // namespace
 
@@ -166,8 +153,12 @@ HRESULT CQRVReferenceKey::GetObjectReference(IQRVObjectReference** oppReference)
   if (oppReference == nullptr) return E_POINTER;
   *oppReference = nullptr;
   if (mID == GUID_NULL) return S_FALSE;
-  *oppReference = new (std::nothrow) KeyObjectReference(*this);
-  return *oppReference != nullptr ? S_OK : E_OUTOFMEMORY;
+  CComObject<KeyObjectReference>* lpObject = nullptr;
+  if (FAILED(CComObject<KeyObjectReference>::CreateInstance(&lpObject))) return E_OUTOFMEMORY;
+  lpObject->SetKey(*this);
+  lpObject->AddRef();
+  *oppReference = lpObject;
+  return S_OK;
 }
 
 bool CQRVReferenceKey::IsSelfReference(KHolder::Context* ipContext) const {

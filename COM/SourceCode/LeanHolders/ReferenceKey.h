@@ -12,9 +12,6 @@ class IQRVObjectReference;
 
 namespace KCOMShared {
 
-// Stands in the project field of configuration-level objects.
-extern const GUID gID_Configuration;
-
 class CQRVReferenceKey : public StructQRVObjectReference {
  public:
   CQRVReferenceKey();

@@ -41,7 +41,7 @@ HRESULT CTable::Replace(ICQRVObjectInfo* ipObject) {
   }
   ICQRVObjectInfo* lpPrevious = nullptr;
   {
-    std::lock_guard<std::mutex> lGuard(mLock);
+    KSynch::ReadWriteLock::ExclusiveGuard lGuard(mLock);
     lpPrevious = hTakeOut(lID);
     if (lTake) {
       int lBits = QrvStateCached;
@@ -59,7 +59,7 @@ HRESULT CTable::Remove(const GUID& irID, ICQRVObjectInfo** oppObject) {
   if (oppObject != nullptr) *oppObject = nullptr;
   ICQRVObjectInfo* lpObject = nullptr;
   {
-    std::lock_guard<std::mutex> lGuard(mLock);
+    KSynch::ReadWriteLock::ExclusiveGuard lGuard(mLock);
     lpObject = hTakeOut(irID);
   }
   if (lpObject == nullptr) return S_FALSE;
@@ -73,7 +73,7 @@ HRESULT CTable::Remove(const GUID& irID, ICQRVObjectInfo** oppObject) {
 
 HRESULT CTable::Find(const GUID& irID, ICQRVObjectInfo** oppObject) {
   if (oppObject == nullptr) return E_POINTER;
-  std::lock_guard<std::mutex> lGuard(mLock);
+  KSynch::ReadWriteLock::SharedGuard lGuard(mLock);
   auto lFound = mObjects.find(irID);
   *oppObject = lFound != mObjects.end() ? lFound->second : nullptr;
   if (*oppObject != nullptr) (*oppObject)->AddRef();
@@ -83,7 +83,7 @@ HRESULT CTable::Find(const GUID& irID, ICQRVObjectInfo** oppObject) {
 void CTable::Clear() {
   std::vector<ICQRVObjectInfo*> lRemoved;
   {
-    std::lock_guard<std::mutex> lGuard(mLock);
+    KSynch::ReadWriteLock::ExclusiveGuard lGuard(mLock);
     for (auto& lEntry : mObjects) {
       hObject(lEntry.second)->NotifyCacheRemove();
       lRemoved.push_back(lEntry.second);
@@ -95,6 +95,6 @@ void CTable::Clear() {
 }
 
 int CTable::Count() {
-  std::lock_guard<std::mutex> lGuard(mLock);
+  KSynch::ReadWriteLock::SharedGuard lGuard(mLock);
   return static_cast<int>(mObjects.size());
 }

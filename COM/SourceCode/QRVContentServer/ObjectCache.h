@@ -4,16 +4,17 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 
 #include "COM/ComBase.h"
+#include "KSynch/ReadWriteLock.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 
 class ICQRVObjectInfo;
 
 // Stand-in for the content server's cache table (subsystem 5): one map by id; lacks limits, eviction, changed ids.
 class CTable {
  public:
-  CTable() = default;
+  CTable() : mLock(QrvLkStkCatObjectServerCache) {}
   // Releases every object still cached.
   ~CTable();
   CTable(const CTable&) = delete;
@@ -39,6 +40,7 @@ class CTable {
   // Takes the cached object of the id out, notified; null when none.
   ICQRVObjectInfo* hTakeOut(const GUID& irID);
 
-  std::mutex mLock;
+  // Finds share it; what changes the table holds it alone.
+  KSynch::ReadWriteLock mLock;
   std::map<GUID, ICQRVObjectInfo*, Less> mObjects;
 };

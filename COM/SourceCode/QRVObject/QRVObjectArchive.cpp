@@ -78,20 +78,14 @@ constexpr int kTemporalityObject = 2;
 constexpr int kChildChangeJournal = 3;
 constexpr int kTemporalityBrowser = 3;
 
-#define HR_CHECK(expr)              \
-  do {                              \
-    const HRESULT lhr = (expr);     \
-    if (FAILED(lhr)) return lhr;    \
-  } while (false)
-
 bool hIsEmbeddedPromptOwner(EnumQRVObjectType iType) { return iType == 15 || iType == 53 || iType == 58; }
 
 // ---- generic tree encoding: node type, tag, then the value, or for a
 // structure or vector its temporality, count and keyed children
 
 HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
-  HR_CHECK(ipArchive->WriteLong(ipNode->GetNodeType()));
-  HR_CHECK(ipArchive->WriteLong(static_cast<int>(ipNode->GetSemanticTag())));
+  HR_RETURN(ipArchive->WriteLong(ipNode->GetNodeType()));
+  HR_RETURN(ipArchive->WriteLong(static_cast<int>(ipNode->GetSemanticTag())));
   switch (ipNode->GetNodeType()) {
     case KGenerics::NODE_INTEGER:
       return ipArchive->WriteLong(static_cast<const KGenerics::Integer*>(ipNode)->Get());
@@ -99,7 +93,7 @@ HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
       return ipArchive->WriteID(static_cast<const KGenerics::Guid*>(ipNode)->Get());
     case KGenerics::NODE_STRING: {
       const wchar_t* lpText = static_cast<const KGenerics::String*>(ipNode)->Get();
-      HR_CHECK(ipArchive->WriteChar(lpText != nullptr ? L'Y' : L'N'));
+      HR_RETURN(ipArchive->WriteChar(lpText != nullptr ? L'Y' : L'N'));
       return lpText != nullptr ? ipArchive->WriteString(lpText) : S_OK;
     }
     case KGenerics::NODE_DOUBLE:
@@ -108,25 +102,25 @@ HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
       return ipArchive->WriteChar(static_cast<const KGenerics::Boolean*>(ipNode)->Get() ? L'Y' : L'N');
     case KGenerics::NODE_INTEGER_SET: {
       const std::set<int>& lrSet = static_cast<const KGenerics::IntegerSet*>(ipNode)->Get();
-      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
-      for (int lValue : lrSet) HR_CHECK(ipArchive->WriteLong(lValue));
+      HR_RETURN(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
+      for (int lValue : lrSet) HR_RETURN(ipArchive->WriteLong(lValue));
       return S_OK;
     }
     case KGenerics::NODE_STRING_SET: {
       const std::set<std::wstring>& lrSet = static_cast<const KGenerics::StringSet*>(ipNode)->Get();
-      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
-      for (const std::wstring& lrValue : lrSet) HR_CHECK(ipArchive->WriteString(lrValue.c_str()));
+      HR_RETURN(ipArchive->WriteLong(static_cast<int>(lrSet.size())));
+      for (const std::wstring& lrValue : lrSet) HR_RETURN(ipArchive->WriteString(lrValue.c_str()));
       return S_OK;
     }
     case KGenerics::NODE_MAP:
     case KGenerics::NODE_VECTOR: {
       const auto* lpMap = static_cast<const KGenerics::Map*>(ipNode);
-      HR_CHECK(ipArchive->WriteLong(lpMap->GetTemporality()));
-      HR_CHECK(ipArchive->WriteLong(static_cast<int>(lpMap->Count())));
+      HR_RETURN(ipArchive->WriteLong(lpMap->GetTemporality()));
+      HR_RETURN(ipArchive->WriteLong(static_cast<int>(lpMap->Count())));
       for (KGenerics::Node* lpChild = lpMap->NextMember(-1); lpChild != nullptr;
            lpChild = lpMap->NextMember(lpChild->GetIndex())) {
-        HR_CHECK(ipArchive->WriteLong(lpChild->GetIndex()));
-        HR_CHECK(hWriteNode(ipArchive, lpChild));
+        HR_RETURN(ipArchive->WriteLong(lpChild->GetIndex()));
+        HR_RETURN(hWriteNode(ipArchive, lpChild));
       }
       return S_OK;
     }
@@ -137,7 +131,7 @@ HRESULT hWriteNode(CQRVWriteArchive* ipArchive, const KGenerics::Node* ipNode) {
 
 HRESULT hReadString(CQRVReadArchive* ipArchive, std::wstring& orText) {
   KBase::String lText;
-  HR_CHECK(ipArchive->ReadString(lText));
+  HR_RETURN(ipArchive->ReadString(lText));
   orText = lText.c_str();
   return S_OK;
 }
@@ -147,45 +141,45 @@ HRESULT hReadNodeBody(CQRVReadArchive* ipArchive, KGenerics::Node* ipNode, int i
   switch (ipNode->GetNodeType()) {
     case KGenerics::NODE_INTEGER: {
       int lValue = 0;
-      HR_CHECK(ipArchive->ReadLong(lValue));
+      HR_RETURN(ipArchive->ReadLong(lValue));
       static_cast<KGenerics::Integer*>(ipNode)->Set(lValue);
       return S_OK;
     }
     case KGenerics::NODE_GUID: {
       GUID lValue = GUID_NULL;
-      HR_CHECK(ipArchive->ReadID(lValue));
+      HR_RETURN(ipArchive->ReadID(lValue));
       static_cast<KGenerics::Guid*>(ipNode)->Set(lValue);
       return S_OK;
     }
     case KGenerics::NODE_STRING: {
       wchar_t lHas = 0;
-      HR_CHECK(ipArchive->ReadChar(lHas));
+      HR_RETURN(ipArchive->ReadChar(lHas));
       if (lHas != L'Y') return S_OK;
       std::wstring lText;
-      HR_CHECK(hReadString(ipArchive, lText));
+      HR_RETURN(hReadString(ipArchive, lText));
       static_cast<KGenerics::String*>(ipNode)->Set(lText.c_str());
       return S_OK;
     }
     case KGenerics::NODE_DOUBLE: {
       double lValue = 0;
-      HR_CHECK(ipArchive->ReadDouble(lValue));
+      HR_RETURN(ipArchive->ReadDouble(lValue));
       static_cast<KGenerics::Double*>(ipNode)->Set(lValue);
       return S_OK;
     }
     case KGenerics::NODE_BOOLEAN: {
       wchar_t lValue = 0;
-      HR_CHECK(ipArchive->ReadChar(lValue));
+      HR_RETURN(ipArchive->ReadChar(lValue));
       static_cast<KGenerics::Boolean*>(ipNode)->Set(lValue == L'Y');
       return S_OK;
     }
     case KGenerics::NODE_INTEGER_SET: {
       int lCount = 0;
-      HR_CHECK(ipArchive->ReadLong(lCount));
+      HR_RETURN(ipArchive->ReadLong(lCount));
       if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
       std::set<int> lSet;
       for (int i = 0; i < lCount; ++i) {
         int lValue = 0;
-        HR_CHECK(ipArchive->ReadLong(lValue));
+        HR_RETURN(ipArchive->ReadLong(lValue));
         lSet.insert(lValue);
       }
       static_cast<KGenerics::IntegerSet*>(ipNode)->Set(std::move(lSet));
@@ -193,12 +187,12 @@ HRESULT hReadNodeBody(CQRVReadArchive* ipArchive, KGenerics::Node* ipNode, int i
     }
     case KGenerics::NODE_STRING_SET: {
       int lCount = 0;
-      HR_CHECK(ipArchive->ReadLong(lCount));
+      HR_RETURN(ipArchive->ReadLong(lCount));
       if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
       std::set<std::wstring> lSet;
       for (int i = 0; i < lCount; ++i) {
         std::wstring lText;
-        HR_CHECK(hReadString(ipArchive, lText));
+        HR_RETURN(hReadString(ipArchive, lText));
         lSet.insert(std::move(lText));
       }
       static_cast<KGenerics::StringSet*>(ipNode)->Set(std::move(lSet));
@@ -208,20 +202,20 @@ HRESULT hReadNodeBody(CQRVReadArchive* ipArchive, KGenerics::Node* ipNode, int i
     case KGenerics::NODE_VECTOR: {
       if (iDepth >= kMaxTreeDepth) return SER_E_CORRUPT_TEXT_STREAM;
       int lTemporality = 0;
-      HR_CHECK(ipArchive->ReadLong(lTemporality));
+      HR_RETURN(ipArchive->ReadLong(lTemporality));
       ipNode->SetTemporality(lTemporality);
       int lCount = 0;
-      HR_CHECK(ipArchive->ReadLong(lCount));
+      HR_RETURN(ipArchive->ReadLong(lCount));
       if (lCount < 0) return SER_E_CORRUPT_TEXT_STREAM;
       for (int i = 0; i < lCount; ++i) {
         int lKey = 0, lType = 0, lTag = 0;
-        HR_CHECK(ipArchive->ReadLong(lKey));
-        HR_CHECK(ipArchive->ReadLong(lType));
-        HR_CHECK(ipArchive->ReadLong(lTag));
+        HR_RETURN(ipArchive->ReadLong(lKey));
+        HR_RETURN(ipArchive->ReadLong(lType));
+        HR_RETURN(ipArchive->ReadLong(lTag));
         KGenerics::Node* lpChild = ipNode->AddMember(lKey, static_cast<KGenerics::NodeType>(lType), 0,
                                                      static_cast<KGenerics::SemanticTag>(lTag));
         if (lpChild == nullptr) return SER_E_CORRUPT_TEXT_STREAM;
-        HR_CHECK(hReadNodeBody(ipArchive, lpChild, iDepth + 1));
+        HR_RETURN(hReadNodeBody(ipArchive, lpChild, iDepth + 1));
       }
       return S_OK;
     }
@@ -260,32 +254,32 @@ HRESULT hTreeCall(F&& irCall) {
 
 HRESULT hYesNo(CQRVReadArchive* ipArchive, bool& orValue) {
   wchar_t lChar = 0;
-  HR_CHECK(ipArchive->ReadChar(lChar));
+  HR_RETURN(ipArchive->ReadChar(lChar));
   orValue = lChar == L'Y';
   return S_OK;
 }
 
 // The property values in block 58: the collection's count and block, or a 0.
 HRESULT hWriteProperties(CQRVWriteArchive* ipArchive, CQRVObjectInfo* ipObject) {
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockPropertyGroupValue));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockPropertyGroupValue));
   CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue();
   if (lpValues != nullptr) {
-    HR_CHECK(lpValues->WriteDefnToArchive(ipArchive));
+    HR_RETURN(lpValues->WriteDefnToArchive(ipArchive));
   } else {
-    HR_CHECK(ipArchive->WriteLong(0));
+    HR_RETURN(ipArchive->WriteLong(0));
   }
   return ipArchive->WriteEndBlock();
 }
 
 HRESULT hReadProperties(CQRVReadArchive* ipArchive, CQRVObjectInfo* ipObject) {
   short lFound = 0;
-  HR_CHECK(ipArchive->ReadStartBlock(kBlockPropertyGroupValue, &lFound));
+  HR_RETURN(ipArchive->ReadStartBlock(kBlockPropertyGroupValue, &lFound));
   int lCount = 0;
-  HR_CHECK(ipArchive->ReadLong(lCount));
+  HR_RETURN(ipArchive->ReadLong(lCount));
   if (lCount > 0) {
     CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue();
     if (lpValues == nullptr) return E_UNEXPECTED;
-    HR_CHECK(lpValues->ReadDefnFromArchive(ipArchive, lCount));
+    HR_RETURN(lpValues->ReadDefnFromArchive(ipArchive, lCount));
   }
   return ipArchive->ReadEndBlock();
 }
@@ -346,7 +340,7 @@ HRESULT hCopyAssignedPropertiesFrom(const CQRVPropertyGroupValue* ipSets, CQRVFo
     for (const auto& lrValue : *lrSet.second) {
       if (lrValue.second.vt == VT_EMPTY) continue;
       CComVariant lText;
-      HR_CHECK(VariantChangeType(&lText, &lrValue.second, 0, VT_BSTR));
+      HR_RETURN(VariantChangeType(&lText, &lrValue.second, 0, VT_BSTR));
       opValues->Set(lrValue.first, lText.bstrVal != nullptr ? lText.bstrVal : L"");
     }
   }
@@ -381,8 +375,8 @@ HRESULT CQRVObjectInfo::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) 
 
 HRESULT CQRVObjectInfo::WriteDefinitionBlockToArchive(CQRVWriteArchive* ipArchive, int) {
   if (ipArchive == nullptr) return E_INVALIDARG;
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockDefinition));
-  HR_CHECK(WriteDefnToArchive(ipArchive));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockDefinition));
+  HR_RETURN(WriteDefnToArchive(ipArchive));
   return ipArchive->WriteEndBlock();
 }
 
@@ -394,8 +388,8 @@ HRESULT CQRVObjectInfo::ReadDefinitionBlockFromArchive(CQRVReadArchive* ipArchiv
   if (hr != S_OK) return S_OK;
   hr = (iFlags & QrvSourceSerializeForPersistence) != 0 ? LoadDefnArchive(ipArchive) : ReadDefnFromArchive(ipArchive);
   if (FAILED(hr)) return hr;
-  HR_CHECK(ReadTreeFromArchive(ipArchive, iFlags));
-  HR_CHECK(ipArchive->ReadEndBlock());
+  HR_RETURN(ReadTreeFromArchive(ipArchive, iFlags));
+  HR_RETURN(ipArchive->ReadEndBlock());
   mState |= QrvStateDependentsDirty;
   return S_OK;
 }
@@ -431,8 +425,8 @@ HRESULT CQRVObjectInfo::WriteTreeToArchive(CQRVWriteArchive* ipArchive, int iFla
     }
   });
   if (FAILED(hr)) return hr;
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockGenericTree));
-  HR_CHECK(hWriteNode(ipArchive, &lRoot));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockGenericTree));
+  HR_RETURN(hWriteNode(ipArchive, &lRoot));
   return ipArchive->WriteEndBlock();
 }
 
@@ -443,12 +437,12 @@ HRESULT CQRVObjectInfo::ReadTreeFromArchive(CQRVReadArchive* ipArchive, int iFla
   if (FAILED(hr)) return hr;
   if (hr != S_OK) return S_OK;
   int lType = 0, lTag = 0;
-  HR_CHECK(ipArchive->ReadLong(lType));
-  HR_CHECK(ipArchive->ReadLong(lTag));
+  HR_RETURN(ipArchive->ReadLong(lType));
+  HR_RETURN(ipArchive->ReadLong(lTag));
   if (lType != KGenerics::NODE_MAP) return SER_E_CORRUPT_TEXT_STREAM;
   KGenerics::Map lRoot(KGenerics::NODE_MAP, static_cast<KGenerics::SemanticTag>(lTag));
-  HR_CHECK(hReadNodeBody(ipArchive, &lRoot, 0));
-  HR_CHECK(ipArchive->ReadEndBlock());
+  HR_RETURN(hReadNodeBody(ipArchive, &lRoot, 0));
+  HR_RETURN(ipArchive->ReadEndBlock());
   KBase::Buffer* lpBuffer = mInfo->GetBuffer();
   auto* lpDefn = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(0));
   auto* lpBrowser = dynamic_cast<KGenerics::Map*>(lRoot.GetMember(1));
@@ -504,11 +498,11 @@ HRESULT CQRVObjectInfo::TreePostLoadProcess() {
 }
 
 HRESULT CQRVObjectInfo::hWriteInitialObjectToArchive(CQRVWriteArchive* ipArchive) {
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockInitialObject));
-  HR_CHECK(ipArchive->WriteID(mInitialObjectRef.mID));
-  HR_CHECK(ipArchive->WriteLong(mInitialObjectRef.mType));
-  HR_CHECK(ipArchive->WriteID(mInitialObjectRef.mContainerID));
-  HR_CHECK(ipArchive->WriteLong(mInitialObjectRef.mContainerType));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockInitialObject));
+  HR_RETURN(ipArchive->WriteID(mInitialObjectRef.mID));
+  HR_RETURN(ipArchive->WriteLong(mInitialObjectRef.mType));
+  HR_RETURN(ipArchive->WriteID(mInitialObjectRef.mContainerID));
+  HR_RETURN(ipArchive->WriteLong(mInitialObjectRef.mContainerType));
   return ipArchive->WriteEndBlock();
 }
 
@@ -519,10 +513,10 @@ HRESULT CQRVObjectInfo::hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive
   if (hr != S_OK) return S_OK;
   GUID lID = GUID_NULL, lContainerID = GUID_NULL;
   int lType = 0, lContainerType = 0;
-  HR_CHECK(ipArchive->ReadID(lID));
-  HR_CHECK(ipArchive->ReadLong(lType));
-  HR_CHECK(ipArchive->ReadID(lContainerID));
-  HR_CHECK(ipArchive->ReadLong(lContainerType));
+  HR_RETURN(ipArchive->ReadID(lID));
+  HR_RETURN(ipArchive->ReadLong(lType));
+  HR_RETURN(ipArchive->ReadID(lContainerID));
+  HR_RETURN(ipArchive->ReadLong(lContainerType));
   LeanExternalEmbeddedReference& lrRef = mInitialObjectRef;
   lrRef.mID = lID;
   lrRef.mType = static_cast<EnumQRVObjectType>(lType);
@@ -546,7 +540,7 @@ HRESULT CQRVObjectInfo::hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive
     }
     GUID lProjectID = GUID_NULL;
     hInitialObjectProjectID(lProjectID);
-    if (lProjectID == KCOMShared::gID_Configuration ||
+    if (lProjectID == gID_Configuration ||
         KCOMShared::ObjectLevelFromType(static_cast<EnumQRVObjectType>(lType)) == 1) {
       lrRef.mQualities |= QrvQualitiesConfiguration;
     }
@@ -559,13 +553,13 @@ HRESULT CQRVObjectInfo::hReadInitialObjectFromArchive(CQRVReadArchive* ipArchive
 
 HRESULT CQRVObjectNormal::WritePromptInstances(CQRVWriteArchive* ipArchive, bool iNewIndicator) {
   CQRVPromptInstances* lpInstances = mObject->GetPromptInstances();
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockPromptInstances));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockPromptInstances));
   if (lpInstances != nullptr) {
-    HR_CHECK(ipArchive->WriteChar(iNewIndicator ? L'y' : L'Y'));
+    HR_RETURN(ipArchive->WriteChar(iNewIndicator ? L'y' : L'Y'));
     const HRESULT hr = lpInstances->WriteDefnToArchive(ipArchive);
     if (FAILED(hr)) return hr;
   } else {
-    HR_CHECK(ipArchive->WriteChar(L'N'));
+    HR_RETURN(ipArchive->WriteChar(L'N'));
   }
   return ipArchive->WriteEndBlock();
 }
@@ -576,10 +570,10 @@ HRESULT CQRVObjectNormal::ReadPromptInstances(CQRVReadArchive* ipArchive) {
   if (FAILED(hr)) return hr;
   if (hr != S_OK) return S_OK;
   wchar_t lMark = 0;
-  HR_CHECK(ipArchive->ReadChar(lMark));
+  HR_RETURN(ipArchive->ReadChar(lMark));
   if (lMark == L'Y' || lMark == L'y') {
     CQRVPromptInstances* lpInstances = nullptr;
-    HR_CHECK(mObject->GetPromptInstancesC(&lpInstances, true, true));
+    HR_RETURN(mObject->GetPromptInstancesC(&lpInstances, true, true));
     if (lpInstances == nullptr) return E_UNEXPECTED;
     hr = lpInstances->ReadDefnFromArchive(ipArchive);
     static_cast<ICQRVPrompts*>(lpInstances)->Release();
@@ -596,7 +590,7 @@ HRESULT CQRVObjectNormal::hReadRequiredVersionsFromArchive(CQRVReadArchive* ipAr
   if (hr != S_OK) return S_OK;
   for (int i = 0; i < 3; ++i) {
     int lVersion = 0;
-    HR_CHECK(ipArchive->ReadLong(lVersion));
+    HR_RETURN(ipArchive->ReadLong(lVersion));
     opVersions[i] = static_cast<EnumQRVAPIVersion>(lVersion);
   }
   return ipArchive->ReadEndBlock();
@@ -620,21 +614,21 @@ HRESULT CQRVObjectNormal::hConvertFormatObjects() {
     if (!lNoPointers) {
       auto lRange = lpPointers->mByFormat.equal_range(lID);
       for (auto lIt = lRange.first; lIt != lRange.second; ++lIt) {
-        HR_CHECK(hCopyAssignedPropertiesFrom(lpMember->GetPropertyGroupValue(), lIt->second));
+        HR_RETURN(hCopyAssignedPropertiesFrom(lpMember->GetPropertyGroupValue(), lIt->second));
       }
     }
     if (!lNoIndices) {
       auto lRange = lpIndexMaps->mByFormat.equal_range(lID);
       if (lRange.first != lRange.second) {
         CComPtr<ICQRVFormat> lFormatPtr;
-        HR_CHECK(static_cast<ICQRVObjectInfo*>(lpMember)->QueryInterface(IID_ICQRVFormat,
+        HR_RETURN(static_cast<ICQRVObjectInfo*>(lpMember)->QueryInterface(IID_ICQRVFormat,
                                                                          reinterpret_cast<void**>(&lFormatPtr.p)));
         for (auto lIt = lRange.first; lIt != lRange.second; ++lIt) {
-          HR_CHECK(lIt->second.first->SetFormat(lIt->second.second & kFormatIndexMask, lFormatPtr));
+          HR_RETURN(lIt->second.first->SetFormat(lIt->second.second & kFormatIndexMask, lFormatPtr));
         }
       }
     }
-    HR_CHECK(mEmbeddedFolderPtr->ForceRemove(static_cast<int>(i) + 1));
+    HR_RETURN(mEmbeddedFolderPtr->ForceRemove(static_cast<int>(i) + 1));
   }
   return S_OK;
 }
@@ -649,7 +643,7 @@ HRESULT CQRVObjectNormal::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags
   } else if ((lFlags & QrvSourceDefn) != 0 && (lFlags & QrvSourceDependents) != 0) {
     lFlags &= ~QrvSourceDependents;
   }
-  HR_CHECK(lpObject->Checks(false, lFlags & QrvSourceTotalObject, CHECKS_READ));
+  HR_RETURN(lpObject->Checks(false, lFlags & QrvSourceTotalObject, CHECKS_READ));
   const int lLoaded = lpObject->GetState() & QrvSourceTotalObject;
   if ((lFlags & kLocalSerialization) != 0) lFlags |= lLoaded;
   lFlags = (lFlags & ~QrvSourceTotalObject) | (lFlags & lLoaded);
@@ -657,103 +651,103 @@ HRESULT CQRVObjectNormal::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags
   const EnumQRVObjectType lType = lpObject->getType();
 
   if ((lFlags & kSerializeNoInstance) != 0) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockObjectNoInst));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockObjectNoInst));
   } else {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockObject));
-    HR_CHECK(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
-    HR_CHECK(ipArchive->WriteID(lpObject->getID()));
-    HR_CHECK(ipArchive->WriteID(mVersionID));
-    HR_CHECK(ipArchive->WriteID(mOwnerID));
-    HR_CHECK(ipArchive->WriteID(GetProjectID()));
-    HR_CHECK(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | lParts)));
-    HR_CHECK(lpObject->hWriteInitialObjectToArchive(ipArchive));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockObject));
+    HR_RETURN(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
+    HR_RETURN(ipArchive->WriteID(lpObject->getID()));
+    HR_RETURN(ipArchive->WriteID(mVersionID));
+    HR_RETURN(ipArchive->WriteID(mOwnerID));
+    HR_RETURN(ipArchive->WriteID(GetProjectID()));
+    HR_RETURN(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | lParts)));
+    HR_RETURN(lpObject->hWriteInitialObjectToArchive(ipArchive));
   }
   if ((lParts & QrvSourceBrowser) != 0) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockBrowser));
-    HR_CHECK(ipArchive->WriteID(mParentID));
-    HR_CHECK(ipArchive->WriteChar(mIsHidden ? L'Y' : L'N'));
-    HR_CHECK(ipArchive->WriteString(lpObject->GetMultilingualName().GetTranslation(lpObject, QrvLocalePrimary)));
-    HR_CHECK(ipArchive->WriteString(mAbbreviation));
-    HR_CHECK(
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockBrowser));
+    HR_RETURN(ipArchive->WriteID(mParentID));
+    HR_RETURN(ipArchive->WriteChar(mIsHidden ? L'Y' : L'N'));
+    HR_RETURN(ipArchive->WriteString(lpObject->GetMultilingualName().GetTranslation(lpObject, QrvLocalePrimary)));
+    HR_RETURN(ipArchive->WriteString(mAbbreviation));
+    HR_RETURN(
         ipArchive->WriteString(lpObject->GetMultilingualDescription().GetTranslation(lpObject, QrvLocalePrimary)));
     EnumQRVSubTypes lSubType = QrvSubTypeUnknown;
-    HR_CHECK(lpObject->get_SubTypeNS(&lSubType));
-    HR_CHECK(ipArchive->WriteLong(lSubType));
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockManaged));
-    HR_CHECK(ipArchive->WriteChar(mIsManaged ? L'Y' : L'N'));
-    HR_CHECK(ipArchive->WriteEndBlock());
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockPrimaryLocale));
-    HR_CHECK(ipArchive->WriteLong(mPrimaryLocale));
-    HR_CHECK(ipArchive->WriteLong(mExtendedType));
-    HR_CHECK(ipArchive->WriteEndBlock());
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockViewMedia));
-    HR_CHECK(ipArchive->WriteLong(mViewMedia));
-    HR_CHECK(ipArchive->WriteEndBlock());
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockIconPath));
-    HR_CHECK(ipArchive->WriteString(mIconPath));
-    HR_CHECK(ipArchive->WriteEndBlock());
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(lpObject->get_SubTypeNS(&lSubType));
+    HR_RETURN(ipArchive->WriteLong(lSubType));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockManaged));
+    HR_RETURN(ipArchive->WriteChar(mIsManaged ? L'Y' : L'N'));
+    HR_RETURN(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockPrimaryLocale));
+    HR_RETURN(ipArchive->WriteLong(mPrimaryLocale));
+    HR_RETURN(ipArchive->WriteLong(mExtendedType));
+    HR_RETURN(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockViewMedia));
+    HR_RETURN(ipArchive->WriteLong(mViewMedia));
+    HR_RETURN(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockIconPath));
+    HR_RETURN(ipArchive->WriteString(mIconPath));
+    HR_RETURN(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lParts & QrvSourceDates) != 0) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockDates));
-    HR_CHECK(ipArchive->WriteDouble(mCreationTime));
-    HR_CHECK(ipArchive->WriteDouble(mModificationTime));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockDates));
+    HR_RETURN(ipArchive->WriteDouble(mCreationTime));
+    HR_RETURN(ipArchive->WriteDouble(mModificationTime));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lParts & QrvSourceComments) != 0) {
     int lCount = 0;
     if (mCommentsPtr != nullptr) mCommentsPtr->Count(&lCount);
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockComments));
-    HR_CHECK(ipArchive->WriteLong(lCount));
-    if (mCommentsPtr != nullptr) HR_CHECK(mCommentsPtr->WriteToArchive(ipArchive));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockComments));
+    HR_RETURN(ipArchive->WriteLong(lCount));
+    if (mCommentsPtr != nullptr) HR_RETURN(mCommentsPtr->WriteToArchive(ipArchive));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lParts & QrvSourceDependents) != 0) {
     ICQRVDependents* lpDependents = nullptr;
-    HR_CHECK(get_Dependents(&lpDependents));
+    HR_RETURN(get_Dependents(&lpDependents));
     if (lpDependents != nullptr) lpDependents->Release();
     int lCount = 0;
     if (mDependentsPtr != nullptr) mDependentsPtr->Count(&lCount);
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockDependents));
-    HR_CHECK(ipArchive->WriteLong(lCount));
-    if (mDependentsPtr != nullptr) HR_CHECK(mDependentsPtr->WriteToArchive(ipArchive));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockDependents));
+    HR_RETURN(ipArchive->WriteLong(lCount));
+    if (mDependentsPtr != nullptr) HR_RETURN(mDependentsPtr->WriteToArchive(ipArchive));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lParts & QrvSourceDefn) != 0) {
     const bool lPersistence = (lFlags & QrvSourceSerializeForPersistence) != 0;
     const bool lHasPrompts = KCOMShared::SupportsPrompts(lType);
-    if (lHasPrompts && !hIsEmbeddedPromptOwner(lType)) HR_CHECK(WritePromptInstances(ipArchive, lPersistence));
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockEmbeddedFolder));
-    if (mEmbeddedFolderPtr != nullptr) HR_CHECK(mEmbeddedFolderPtr->WriteDefnToArchive(ipArchive, lFlags));
-    if (lHasPrompts && hIsEmbeddedPromptOwner(lType)) HR_CHECK(WritePromptInstances(ipArchive, lType == 15));
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockRequiredVersions));
-    for (EnumQRVAPIVersion lVersion : mRequiredVersion) HR_CHECK(ipArchive->WriteLong(lVersion));
-    HR_CHECK(ipArchive->WriteEndBlock());
-    HR_CHECK(ipArchive->WriteEndBlock());
+    if (lHasPrompts && !hIsEmbeddedPromptOwner(lType)) HR_RETURN(WritePromptInstances(ipArchive, lPersistence));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockEmbeddedFolder));
+    if (mEmbeddedFolderPtr != nullptr) HR_RETURN(mEmbeddedFolderPtr->WriteDefnToArchive(ipArchive, lFlags));
+    if (lHasPrompts && hIsEmbeddedPromptOwner(lType)) HR_RETURN(WritePromptInstances(ipArchive, lType == 15));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockRequiredVersions));
+    for (EnumQRVAPIVersion lVersion : mRequiredVersion) HR_RETURN(ipArchive->WriteLong(lVersion));
+    HR_RETURN(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteEndBlock());
     hInstancesLock lLock(lpObject);
-    HR_CHECK(lpObject->WriteDefinitionBlockToArchive(ipArchive, lFlags));
+    HR_RETURN(lpObject->WriteDefinitionBlockToArchive(ipArchive, lFlags));
   }
-  if ((lParts & QrvSourceProperties) != 0) HR_CHECK(hWriteProperties(ipArchive, lpObject));
+  if ((lParts & QrvSourceProperties) != 0) HR_RETURN(hWriteProperties(ipArchive, lpObject));
   if ((lFlags & kSerializeNoInstance) == 0) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockSecurity));
-    HR_CHECK(ipArchive->WriteLong(0));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockSecurity));
+    HR_RETURN(ipArchive->WriteLong(0));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lParts & QrvSourceSecurity) != 0) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockSecurityDefn));
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockSecurityDefn));
     if (mSecurityPtr != nullptr) {
-      HR_CHECK(mSecurityPtr->WriteToArchive(ipArchive));
+      HR_RETURN(mSecurityPtr->WriteToArchive(ipArchive));
     } else {
-      HR_CHECK(ipArchive->WriteLong(0));
+      HR_RETURN(ipArchive->WriteLong(0));
     }
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   if ((lFlags & QrvSourceSerializeForPersistence) == 0 && mDestinationFolderID != GUID_NULL) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockDestinationFolder));
-    HR_CHECK(ipArchive->WriteID(mDestinationFolderID));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockDestinationFolder));
+    HR_RETURN(ipArchive->WriteID(mDestinationFolderID));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
-  HR_CHECK(lpObject->WriteTreeToArchive(ipArchive, lFlags));
+  HR_RETURN(lpObject->WriteTreeToArchive(ipArchive, lFlags));
   return ipArchive->WriteEndBlock();
   });
 }
@@ -761,7 +755,7 @@ HRESULT CQRVObjectNormal::WriteToArchive(CQRVWriteArchive* ipArchive, int iFlags
 HRESULT CQRVObjectNormal::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags) {
   if (ipArchive == nullptr) return E_INVALIDARG;
   CQRVObjectInfo* lpObject = mObject;
-  HR_CHECK(lpObject->Checks(false, 0, CHECKS_WRITE));
+  HR_RETURN(lpObject->Checks(false, 0, CHECKS_WRITE));
   const int lBefore = lpObject->GetState();
   const bool lWasDirty = (lBefore & QrvStateDirty) != 0;
   const bool lWasContainer = (lBefore & QrvStateDefnLoaded) != 0 && (lBefore & QrvStateContainer) != 0;
@@ -784,10 +778,10 @@ HRESULT CQRVObjectNormal::ReadFromArchive(CQRVReadArchive* ipArchive, int iFlags
     // These failures are answered as they come: the state stays as the read
     // left it and the object is not marked corrupt.
     if ((lFlags & QrvSourceDefn) != 0) {
-      HR_CHECK(hGuard([&] { return lpObject->TreePostLoadProcess(); }));
-      if (mEmbeddedFolderPtr != nullptr) HR_CHECK(hGuard([&] { return mEmbeddedFolderPtr->TreePostLoadProcess(); }));
+      HR_RETURN(hGuard([&] { return lpObject->TreePostLoadProcess(); }));
+      if (mEmbeddedFolderPtr != nullptr) HR_RETURN(hGuard([&] { return mEmbeddedFolderPtr->TreePostLoadProcess(); }));
     }
-    HR_CHECK(hConvertFormatObjects());
+    HR_RETURN(hConvertFormatObjects());
   }
   int lState = lpObject->GetState() & ~QrvStateDirty;
   if (!lMakeClean && lWasDirty) lState |= QrvStateDirty;
@@ -810,27 +804,27 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
   if (iWithIdentity) {
     wchar_t lTypeChar = 0;
     GUID lID = GUID_NULL, lProjectID = GUID_NULL;
-    HR_CHECK(ipArchive->ReadChar(lTypeChar));
-    HR_CHECK(ipArchive->ReadID(lID));
-    HR_CHECK(ipArchive->ReadID(mVersionID));
-    HR_CHECK(ipArchive->ReadID(mOwnerID));
-    HR_CHECK(ipArchive->ReadID(lProjectID));
-    if (lProjectID == KCOMShared::gID_Configuration && mSourcePtr != nullptr && GetProjectID() != lProjectID) {
+    HR_RETURN(ipArchive->ReadChar(lTypeChar));
+    HR_RETURN(ipArchive->ReadID(lID));
+    HR_RETURN(ipArchive->ReadID(mVersionID));
+    HR_RETURN(ipArchive->ReadID(mOwnerID));
+    HR_RETURN(ipArchive->ReadID(lProjectID));
+    if (lProjectID == gID_Configuration && mSourcePtr != nullptr && GetProjectID() != lProjectID) {
       ICQRVSource* lpNew = nullptr;
-      HR_CHECK(hContentServer()->FindObjectSource(lProjectID, &lpNew, nullptr, true));
+      HR_RETURN(hContentServer()->FindObjectSource(lProjectID, &lpNew, nullptr, true));
       if (lpNew == nullptr) return E_UNEXPECTED;
       mSourcePtr->Release();
       mSourcePtr = lpNew;
       if (CQRVPropertyGroupValue* lpValues = lpObject->GetPropertyGroupValue()) lpValues->Init(QrvTypeReserved);
     }
-    HR_CHECK(ipArchive->ReadLong(lWord));
+    HR_RETURN(ipArchive->ReadLong(lWord));
     // Only the parts and the bits that travel are taken from outside.
     lWord &= kReadStateMask;
     if (TypeFromArchiveChar(lTypeChar) != static_cast<int>(lpObject->getType())) {
       return QRVObjectErrors::Report(IID_IQRVObjectInfo, kWrongType, "OBJSVR_E_OBJECT_WRONGTYPE");
     }
     if ((iorFlags & QrvSourceSerializeForPersistence) == 0) {
-      HR_CHECK(lpObject->hReadInitialObjectFromArchive(ipArchive, lpObject->getID()));
+      HR_RETURN(lpObject->hReadInitialObjectFromArchive(ipArchive, lpObject->getID()));
     }
     iorFlags &= lWord | ~QrvSourceTotalObject;
     int lParts = iorFlags & QrvSourceTotalObject;
@@ -838,8 +832,8 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
     if ((lParts & QrvSourceDefn) != 0) lParts |= QrvSourceDependents;
     orMakeClean = (lParts & lLoadedBefore) == lLoadedBefore;
     if ((lWord & QrvStateError) != 0) {
-      HR_CHECK(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
-      HR_CHECK(ipArchive->ReadEndBlock());
+      HR_RETURN(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
   }
   const int lFlags = iorFlags;
@@ -852,55 +846,55 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
       KBase::String lText;
-      HR_CHECK(ipArchive->ReadID(mParentID));
-      HR_CHECK(hYesNo(ipArchive, mIsHidden));
-      HR_CHECK(hReadString(ipArchive, lName));
-      HR_CHECK(ipArchive->ReadString(lText));
+      HR_RETURN(ipArchive->ReadID(mParentID));
+      HR_RETURN(hYesNo(ipArchive, mIsHidden));
+      HR_RETURN(hReadString(ipArchive, lName));
+      HR_RETURN(ipArchive->ReadString(lText));
       mAbbreviation = lText;
-      HR_CHECK(hReadString(ipArchive, lDescription));
+      HR_RETURN(hReadString(ipArchive, lDescription));
       int lValue = 0;
-      HR_CHECK(ipArchive->ReadLong(lValue));
+      HR_RETURN(ipArchive->ReadLong(lValue));
       mSubType = static_cast<EnumQRVSubTypes>(lValue);
       mIsManaged = false;
       hr = ipArchive->FindStartBlock(kBlockManaged, &lFound);
       if (FAILED(hr)) return hr;
       if (hr == S_OK) {
-        HR_CHECK(hYesNo(ipArchive, mIsManaged));
-        HR_CHECK(ipArchive->ReadEndBlock());
+        HR_RETURN(hYesNo(ipArchive, mIsManaged));
+        HR_RETURN(ipArchive->ReadEndBlock());
       }
       mPrimaryLocale = 0;
       hr = ipArchive->FindStartBlock(kBlockPrimaryLocale, &lFound);
       if (FAILED(hr)) return hr;
       if (hr == S_OK) {
-        HR_CHECK(ipArchive->ReadLong(mPrimaryLocale));
-        HR_CHECK(ipArchive->ReadLong(lValue));
+        HR_RETURN(ipArchive->ReadLong(mPrimaryLocale));
+        HR_RETURN(ipArchive->ReadLong(lValue));
         mExtendedType = static_cast<EnumQRVExtendedType>(lValue);
-        HR_CHECK(ipArchive->ReadEndBlock());
+        HR_RETURN(ipArchive->ReadEndBlock());
       }
       hr = ipArchive->FindStartBlock(kBlockViewMedia, &lFound);
       if (FAILED(hr)) return hr;
       if (hr == S_OK) {
-        HR_CHECK(ipArchive->ReadLong(lValue));
+        HR_RETURN(ipArchive->ReadLong(lValue));
         mViewMedia = static_cast<EnumQRVViewMedia>(lValue);
-        HR_CHECK(ipArchive->ReadEndBlock());
+        HR_RETURN(ipArchive->ReadEndBlock());
       }
       hr = ipArchive->FindStartBlock(kBlockIconPath, &lFound);
       if (FAILED(hr)) return hr;
       if (hr == S_OK) {
-        HR_CHECK(ipArchive->ReadString(lText));
+        HR_RETURN(ipArchive->ReadString(lText));
         mIconPath = lText;
-        HR_CHECK(ipArchive->ReadEndBlock());
+        HR_RETURN(ipArchive->ReadEndBlock());
       }
-      HR_CHECK(ipArchive->ReadEndBlock());
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
   }
   if ((lFlags & QrvSourceDates) != 0) {
     hr = ipArchive->FindStartBlock(kBlockDates, &lFound);
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
-      HR_CHECK(ipArchive->ReadDouble(mCreationTime));
-      HR_CHECK(ipArchive->ReadDouble(mModificationTime));
-      HR_CHECK(ipArchive->ReadEndBlock());
+      HR_RETURN(ipArchive->ReadDouble(mCreationTime));
+      HR_RETURN(ipArchive->ReadDouble(mModificationTime));
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
   }
   if ((lFlags & QrvSourceComments) != 0) {
@@ -908,75 +902,76 @@ HRESULT CQRVObjectNormal::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, bool 
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
       int lCount = 0;
-      HR_CHECK(ipArchive->ReadLong(lCount));
+      HR_RETURN(ipArchive->ReadLong(lCount));
       if (lCount >= 1) {
         if (mCommentsPtr == nullptr) return E_UNEXPECTED;
-        HR_CHECK(mCommentsPtr->ReadFromArchive(ipArchive, lCount));
+        HR_RETURN(mCommentsPtr->ReadFromArchive(ipArchive, lCount));
       }
-      HR_CHECK(ipArchive->ReadEndBlock());
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
   }
   hr = ipArchive->FindStartBlock(kBlockDependents, &lFound);
   if (FAILED(hr)) return hr;
   if (hr == S_OK) {
     int lCount = 0;
-    HR_CHECK(ipArchive->ReadLong(lCount));
+    HR_RETURN(ipArchive->ReadLong(lCount));
     if (lCount >= 1) {
       if (mDependentsPtr == nullptr) return E_UNEXPECTED;
-      HR_CHECK(mDependentsPtr->ReadFromArchive(ipArchive, lCount));
+      HR_RETURN(mDependentsPtr->ReadFromArchive(ipArchive, lCount));
     }
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadEndBlock());
     lpObject->SetState(lpObject->GetState() & ~QrvStateDependentsDirty);
   }
   if ((lFlags & QrvSourceDefn) != 0) {
     EnumQRVAPIVersion lVersions[3] = {QrvAPIVersion700, QrvAPIVersion700, QrvAPIVersion700};
-    if (KCOMShared::SupportsPrompts(lpObject->getType())) HR_CHECK(ReadPromptInstances(ipArchive));
+    if (KCOMShared::SupportsPrompts(lpObject->getType())) HR_RETURN(ReadPromptInstances(ipArchive));
     hr = ipArchive->FindStartBlock(kBlockEmbeddedFolder, &lFound);
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
       orReadFolder = true;
-      if (mEmbeddedFolderPtr != nullptr) HR_CHECK(mEmbeddedFolderPtr->ReadDefnFromArchive(ipArchive, lFlags));
-      HR_CHECK(ReadPromptInstances(ipArchive));
-      HR_CHECK(hReadRequiredVersionsFromArchive(ipArchive, lVersions));
-      HR_CHECK(ipArchive->ReadEndBlock());
+      if (mEmbeddedFolderPtr != nullptr) HR_RETURN(mEmbeddedFolderPtr->ReadDefnFromArchive(ipArchive, lFlags));
+      HR_RETURN(ReadPromptInstances(ipArchive));
+      HR_RETURN(hReadRequiredVersionsFromArchive(ipArchive, lVersions));
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
-    HR_CHECK(lpObject->ReadDefinitionBlockFromArchive(ipArchive, lFlags));
+    HR_RETURN(lpObject->ReadDefinitionBlockFromArchive(ipArchive, lFlags));
     hSetRequiredVersionsFromArray(lVersions);
   }
-  if ((lFlags & QrvSourceProperties) != 0) HR_CHECK(hReadProperties(ipArchive, lpObject));
+  if ((lFlags & QrvSourceProperties) != 0) HR_RETURN(hReadProperties(ipArchive, lpObject));
   if ((lFlags & kSerializeNoInstance) == 0) {
-    HR_CHECK(ipArchive->ReadStartBlock(kBlockSecurity, &lFound));
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadStartBlock(kBlockSecurity, &lFound));
+    HR_RETURN(ipArchive->ReadEndBlock());
   }
   if ((lFlags & QrvSourceSecurity) != 0) {
-    HR_CHECK(ipArchive->ReadStartBlock(kBlockSecurityDefn, &lFound));
+    HR_RETURN(ipArchive->ReadStartBlock(kBlockSecurityDefn, &lFound));
     int lCount = 0;
-    HR_CHECK(ipArchive->ReadLong(lCount));
+    HR_RETURN(ipArchive->ReadLong(lCount));
     if (lCount > 0) {
       if (mSecurityPtr == nullptr) return E_UNEXPECTED;
-      HR_CHECK(mSecurityPtr->ReadFromArchive(ipArchive, lCount));
+      HR_RETURN(mSecurityPtr->ReadFromArchive(ipArchive, lCount));
     }
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadEndBlock());
   }
   if ((lFlags & QrvSourceSerializeForPersistence) == 0) {
     mDestinationFolderID = GUID_NULL;
     hr = ipArchive->FindStartBlock(kBlockDestinationFolder, &lFound);
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
-      HR_CHECK(ipArchive->ReadID(mDestinationFolderID));
-      HR_CHECK(ipArchive->ReadEndBlock());
+      HR_RETURN(ipArchive->ReadID(mDestinationFolderID));
+      HR_RETURN(ipArchive->ReadEndBlock());
     }
   }
-  HR_CHECK(lpObject->ReadTreeFromArchive(ipArchive, lFlags));
+  HR_RETURN(lpObject->ReadTreeFromArchive(ipArchive, lFlags));
   KBase::Buffer* lpBuffer = lpObject->GetBuffer();
   if (!lName.empty()) {
-    HR_CHECK(lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(), lpBuffer));
+    HR_RETURN(
+        lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(), lpBuffer));
   }
   if (!lDescription.empty()) {
-    HR_CHECK(lpObject->GetMultilingualDescription().SetTranslation(lpObject, QrvLocalePrimaryActual,
+    HR_RETURN(lpObject->GetMultilingualDescription().SetTranslation(lpObject, QrvLocalePrimaryActual,
                                                                    lDescription.c_str(), lpBuffer));
   }
-  HR_CHECK(ipArchive->ReadEndBlock());
+  HR_RETURN(ipArchive->ReadEndBlock());
 
   lpObject->SetLoadState(lFlags & QrvSourceTotalObject);
   if (iWithIdentity) {
@@ -999,11 +994,11 @@ HRESULT CQRVObjectEmbedded::WriteToArchive(CQRVWriteArchive* ipArchive, int iFla
   CCom_ObjectServerSmartLock lLock(lpObject, false);
   return hGuard([&]() -> HRESULT {
   const EnumQRVObjectType lType = lpObject->getType();
-  HR_CHECK(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
-  HR_CHECK(ipArchive->WriteID(lpObject->getID()));
-  HR_CHECK(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | kEmbeddedStateBits)));
-  if ((iFlags & QrvSourceSerializeForPersistence) == 0) HR_CHECK(lpObject->hWriteInitialObjectToArchive(ipArchive));
-  HR_CHECK(ipArchive->WriteStartBlock(kBlockBrowser));
+  HR_RETURN(ipArchive->WriteChar(static_cast<wchar_t>(lType + 32)));
+  HR_RETURN(ipArchive->WriteID(lpObject->getID()));
+  HR_RETURN(ipArchive->WriteLong(lpObject->GetState() & (QrvStatesTransmitted | kEmbeddedStateBits)));
+  if ((iFlags & QrvSourceSerializeForPersistence) == 0) HR_RETURN(lpObject->hWriteInitialObjectToArchive(ipArchive));
+  HR_RETURN(ipArchive->WriteStartBlock(kBlockBrowser));
   LeanMultilingualString& lrName = lpObject->GetMultilingualName();
   const int lLocale = lrName.EvaluateLocale(lpObject, QrvLocalePrimary, false);
   const wchar_t* lpName = L"";
@@ -1015,24 +1010,24 @@ HRESULT CQRVObjectEmbedded::WriteToArchive(CQRVWriteArchive* ipArchive, int iFla
       lpName = lrName.GetTranslationNV(lContainerLocale).c_str();
     }
   }
-  HR_CHECK(ipArchive->WriteString(lpName));
-  HR_CHECK(ipArchive->WriteEndBlock());
+  HR_RETURN(ipArchive->WriteString(lpName));
+  HR_RETURN(ipArchive->WriteEndBlock());
   if (KCOMShared::SupportsPrompts(lType)) {
     CQRVPromptInstances* lpInstances = lpObject->GetPromptInstances();
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockPromptInstances));
-    HR_CHECK(ipArchive->WriteChar(lpInstances != nullptr ? L'Y' : L'N'));
-    if (lpInstances != nullptr) HR_CHECK(lpInstances->WriteDefnToArchive(ipArchive));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockPromptInstances));
+    HR_RETURN(ipArchive->WriteChar(lpInstances != nullptr ? L'Y' : L'N'));
+    if (lpInstances != nullptr) HR_RETURN(lpInstances->WriteDefnToArchive(ipArchive));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   {
     hInstancesLock lInstancesLock(lpObject);
-    HR_CHECK(lpObject->WriteDefinitionBlockToArchive(ipArchive, iFlags));
+    HR_RETURN(lpObject->WriteDefinitionBlockToArchive(ipArchive, iFlags));
   }
-  HR_CHECK(hWriteProperties(ipArchive, lpObject));
+  HR_RETURN(hWriteProperties(ipArchive, lpObject));
   if (lType == QrvTypePrompt && mRelativeID != GUID_NULL && mRelativeID != lpObject->getID()) {
-    HR_CHECK(ipArchive->WriteStartBlock(kBlockInitialID));
-    HR_CHECK(ipArchive->WriteID(mRelativeID));
-    HR_CHECK(ipArchive->WriteEndBlock());
+    HR_RETURN(ipArchive->WriteStartBlock(kBlockInitialID));
+    HR_RETURN(ipArchive->WriteID(mRelativeID));
+    HR_RETURN(ipArchive->WriteEndBlock());
   }
   return lpObject->WriteTreeToArchive(ipArchive, QrvSourceTotalObject);
   });
@@ -1060,20 +1055,20 @@ HRESULT CQRVObjectEmbedded::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int
   const EnumQRVObjectType lType = lpObject->getType();
   short lFound = 0;
   if ((iFlags & QrvSourceSerializeForPersistence) == 0) {
-    HR_CHECK(lpObject->hReadInitialObjectFromArchive(ipArchive, mContainer->getID()));
+    HR_RETURN(lpObject->hReadInitialObjectFromArchive(ipArchive, mContainer->getID()));
   }
   if ((iState & QrvStateError) != 0) {
-    HR_CHECK(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadStartBlock(kBlockObjectErrors, &lFound));
+    HR_RETURN(ipArchive->ReadEndBlock());
   }
   LeanObjectReset(static_cast<EnumQRVObjectState>(QrvSourceTotalObject));
   std::wstring lName;
   if ((iState & QrvSourceBrowser) != 0) {
-    HR_CHECK(ipArchive->ReadStartBlock(kBlockBrowser, &lFound));
+    HR_RETURN(ipArchive->ReadStartBlock(kBlockBrowser, &lFound));
     KBase::String lText;
-    HR_CHECK(ipArchive->ReadString(lText));
+    HR_RETURN(ipArchive->ReadString(lText));
     lName = lText.c_str();
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadEndBlock());
   }
   if ((iState & QrvSourceDefn) != 0) {
     if (KCOMShared::SupportsPrompts(lType)) {
@@ -1081,35 +1076,35 @@ HRESULT CQRVObjectEmbedded::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int
       if (FAILED(hr)) return hr;
       if (hr == S_OK) {
         wchar_t lMark = 0;
-        HR_CHECK(ipArchive->ReadChar(lMark));
+        HR_RETURN(ipArchive->ReadChar(lMark));
         if (lMark == L'Y') {
           CQRVPromptInstances* lpInstances = nullptr;
-          HR_CHECK(lpObject->GetPromptInstancesC(&lpInstances, true, true));
+          HR_RETURN(lpObject->GetPromptInstancesC(&lpInstances, true, true));
           if (lpInstances == nullptr) return E_UNEXPECTED;
           hr = lpInstances->ReadDefnFromArchive(ipArchive);
           static_cast<ICQRVPrompts*>(lpInstances)->Release();
           if (FAILED(hr)) return hr;
         }
-        HR_CHECK(ipArchive->ReadEndBlock());
+        HR_RETURN(ipArchive->ReadEndBlock());
       }
     }
-    HR_CHECK(lpObject->ReadDefinitionBlockFromArchive(ipArchive, iFlags));
+    HR_RETURN(lpObject->ReadDefinitionBlockFromArchive(ipArchive, iFlags));
   }
-  if ((iState & QrvSourceProperties) != 0) HR_CHECK(hReadProperties(ipArchive, lpObject));
+  if ((iState & QrvSourceProperties) != 0) HR_RETURN(hReadProperties(ipArchive, lpObject));
   HRESULT hr = ipArchive->FindStartBlock(kBlockInitialID, &lFound);
   if (FAILED(hr)) return hr;
   if (hr == S_OK) {
     GUID lRelative = GUID_NULL;
-    HR_CHECK(ipArchive->ReadID(lRelative));
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadID(lRelative));
+    HR_RETURN(ipArchive->ReadEndBlock());
     if (lType == QrvTypePrompt && lRelative != GUID_NULL && lRelative != lpObject->getID()) mRelativeID = lRelative;
   }
   hr = ipArchive->FindStartBlock(kBlockRelativeID, &lFound);
   if (FAILED(hr)) return hr;
   if (hr == S_OK) {
     GUID lRead = GUID_NULL;
-    HR_CHECK(ipArchive->ReadID(lRead));
-    HR_CHECK(ipArchive->ReadEndBlock());
+    HR_RETURN(ipArchive->ReadID(lRead));
+    HR_RETURN(ipArchive->ReadEndBlock());
     if (lRead == GUID_NULL || lRead == lpObject->getID()) {
       mRelativeID = lRead;
     } else if (lType == QrvTypePrompt) {
@@ -1119,9 +1114,9 @@ HRESULT CQRVObjectEmbedded::hReadFromArchiveImpl(CQRVReadArchive* ipArchive, int
       mRelativeID = lRead;
     }
   }
-  HR_CHECK(lpObject->ReadTreeFromArchive(ipArchive, QrvSourceTotalObject));
+  HR_RETURN(lpObject->ReadTreeFromArchive(ipArchive, QrvSourceTotalObject));
   if (!lName.empty()) {
-    HR_CHECK(lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(),
+    HR_RETURN(lpObject->GetMultilingualName().SetTranslation(lpObject, QrvLocalePrimaryActual, lName.c_str(),
                                                             lpObject->GetBuffer()));
   }
   return S_OK;

@@ -122,7 +122,7 @@ HRESULT CQRVObjectInfo::get_InitialID(GUID* opID) {
 
 HRESULT CQRVObjectInfo::hInitialObjectProjectID(GUID& orProjectID) {
   if ((mInitialObjectRef.mQualities & QrvQualitiesConfiguration) != 0) {
-    orProjectID = KCOMShared::gID_Configuration;
+    orProjectID = gID_Configuration;
     return S_OK;
   }
   ICQRVObjectInfo* lpGovernor = nullptr;
@@ -238,7 +238,7 @@ HRESULT CQRVObjectInfo::put_InitialObject(ICQRVObjectInfo* ipObject) {
         lReference.mQualities |= QrvQualitiesWeak | QrvQualitiesExternalEmbedded;
       }
     }
-    if (lKey.mProjectID == KCOMShared::gID_Configuration ||
+    if (lKey.mProjectID == gID_Configuration ||
         KCOMShared::ObjectLevelFromType(lKey.mType) == KCOMShared::QrvObjectLevelConfiguration) {
       lReference.mQualities |= QrvQualitiesConfiguration;
     }

@@ -84,12 +84,6 @@ const wchar_t kAttAceInheritable[] = L"inheritable";
 const wchar_t kAttAceDeny[] = L"deny";
 const wchar_t kAttAceTrustee[] = L"trustee";
 
-#define HR_RETURN(expr)                  \
-  do {                                   \
-    const HRESULT lhrStep = (expr);      \
-    if (FAILED(lhrStep)) return lhrStep; \
-  } while (0)
-
 // ---- values
 
 CQRVUserRuntime* hRuntimeClass(IQRVUserRuntime* ipRuntime) {

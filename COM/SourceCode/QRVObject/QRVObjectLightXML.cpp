@@ -378,12 +378,6 @@ void hPromptInstancesJSON(KBase::String& ioText, CQRVObjectInfo* ipObject, CQRVU
 
 }  // namespace
 
-#define HR_RETURN(expr)               \
-  do {                                \
-    const HRESULT lhrStep = (expr);   \
-    if (FAILED(lhrStep)) return lhrStep; \
-  } while (0)
-
 // ---------------------------------------------------------------------------
 // Entry points of the object
 

@@ -583,7 +583,7 @@ HRESULT CQRVObjectNormal::get_Owner(ICQRVUser** oppOwner) {
   HRESULT hr = mObject->Checks(false, 0, CHECKS_UNSPECIFIED);
   if (FAILED(hr)) return hr;
   if (mOwnerID == GUID_NULL) return S_OK;
-  KCOMShared::CQRVReferenceKey lKey(mOwnerID, QrvTypeUser, KCOMShared::gID_Configuration, QrvReferenceNoQualities);
+  KCOMShared::CQRVReferenceKey lKey(mOwnerID, QrvTypeUser, gID_Configuration, QrvReferenceNoQualities);
   ICQRVObjectInfo* lpUser = nullptr;
   hr = mObject->HolderContextFindReference(lKey, 0, &lpUser);
   if (FAILED(hr) || lpUser == nullptr) return FAILED(hr) ? hr : S_OK;

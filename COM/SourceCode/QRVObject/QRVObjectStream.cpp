@@ -456,7 +456,7 @@ void CQRVObjectNormal::ReadObject(KSerialization::ReadBlockStream& irStream, Enu
     GUID lID, lProjectID;
     int lType = 0;
     irStream >> lID >> lType >> lProjectID;
-    if (lProjectID == KCOMShared::gID_Configuration) {
+    if (lProjectID == gID_Configuration) {
       const HRESULT hr = lpObject->put_ProjectID(&lProjectID);
       if (FAILED(hr)) throw QRVCOMException(hr);
     }

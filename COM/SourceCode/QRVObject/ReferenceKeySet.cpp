@@ -18,11 +18,12 @@ bool hKeyLess(const CQRVReferenceKey& irLeft, const CQRVReferenceKey& irRight) {
 }
 
 // The fields of a reference and their readers and writers, for any face
-// derived from the internal reference.
+// derived from the internal reference. The objects are made as CComObject
+// and given their fields afterwards.
 template <class Face>
-class ReferenceFields : public Face {
+class ReferenceFields : public Face, public CComObjectRootEx<CComSingleThreadModel> {
  public:
-  explicit ReferenceFields(const StructQRVObjectReference& irValue) : mValue(irValue) {}
+  void SetValue(const StructQRVObjectReference& irValue) { mValue = irValue; }
 
   HRESULT get_IDNS(GUID* opID) override { return hGet(mValue.mID, opID); }
   HRESULT put_IDNS(GUID* ipID) override { return hPut(mValue.mID, ipID); }
@@ -65,75 +66,42 @@ class ReferenceFields : public Face {
     return S_OK;
   }
 
-  StructQRVObjectReference mValue;
+  StructQRVObjectReference mValue{};
   EnumQRVSubTypes mSubType = static_cast<EnumQRVSubTypes>(0);
-  ULONG mRefs = 1;
 };
 
 // A plain value object: callers may change it, nothing is tied to it.
-class ObjectReferenceValue final : public ReferenceFields<ICQRVObjectReference> {
+class ObjectReferenceValue : public ReferenceFields<ICQRVObjectReference> {
  public:
-  using ReferenceFields::ReferenceFields;
-
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    *ppvObject = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_ICQRVObjectReference))
-      return E_NOINTERFACE;
-    *ppvObject = static_cast<ICQRVObjectReference*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lRefs = --mRefs;
-    if (lRefs == 0) delete this;
-    return lRefs;
-  }
-
- private:
-  ~ObjectReferenceValue() = default;
+  BEGIN_COM_MAP(ObjectReferenceValue)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVObjectReference, ICQRVObjectReference)
+  END_COM_MAP()
 };
 
 // A value object that also keeps the names, primary locale and folder path
 // of the object it names. It answers the public face too, which has no
 // operations of its own yet.
-class ExtendedReferenceValue final : public ReferenceFields<ICQRVExtendedReference>,
-                                     public IDispatchImpl<IQRVExtendedReference, &IID_IQRVExtendedReference> {
+class ExtendedReferenceValue : public ReferenceFields<ICQRVExtendedReference>,
+                               public IDispatchImpl<IQRVExtendedReference, &IID_IQRVExtendedReference> {
  public:
-  ExtendedReferenceValue(const StructQRVObjectReference& irValue, EnumQRVSubTypes iSubType,
-                         ICQRVMultilingualString* ipName, ICQRVMultilingualString* ipDescription, int iPrimaryLocale,
-                         ICQRVExtendedReferences* ipPath)
-      : ReferenceFields(irValue),
-        mpName(hHold(ipName)),
-        mpDescription(hHold(ipDescription)),
-        mPrimaryLocale(iPrimaryLocale),
-        mpPath(hHold(ipPath)) {
+  BEGIN_COM_MAP(ExtendedReferenceValue)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVExtendedReference, ICQRVExtendedReference)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVObjectReference, ICQRVExtendedReference)
+  COM_INTERFACE_ENTRY_IID(IID_IDispatch, IQRVExtendedReference)
+  COM_INTERFACE_ENTRY_IID(IID_IQRVExtendedReference, IQRVExtendedReference)
+  END_COM_MAP()
+
+  // Takes its own references on the strings and the path.
+  void SetNames(EnumQRVSubTypes iSubType, ICQRVMultilingualString* ipName, ICQRVMultilingualString* ipDescription,
+                int iPrimaryLocale, ICQRVExtendedReferences* ipPath) {
     mSubType = iSubType;
+    mpName = hHold(ipName);
+    mpDescription = hHold(ipDescription);
+    mPrimaryLocale = iPrimaryLocale;
+    mpPath = hHold(ipPath);
   }
 
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    *ppvObject = nullptr;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_ICQRVObjectReference) ||
-        InlineIsEqualGUID(riid, IID_ICQRVExtendedReference)) {
-      *ppvObject = static_cast<ICQRVExtendedReference*>(this);
-    } else if (InlineIsEqualGUID(riid, IID_IDispatch) || InlineIsEqualGUID(riid, IID_IQRVExtendedReference)) {
-      *ppvObject = static_cast<IQRVExtendedReference*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lRefs = --mRefs;
-    if (lRefs == 0) delete this;
-    return lRefs;
-  }
-
- private:
+ protected:
   ~ExtendedReferenceValue() {
     if (mpName != nullptr) mpName->Release();
     if (mpDescription != nullptr) mpDescription->Release();
@@ -145,30 +113,19 @@ class ExtendedReferenceValue final : public ReferenceFields<ICQRVExtendedReferen
     return ipValue;
   }
 
-  ICQRVMultilingualString* mpName;
-  ICQRVMultilingualString* mpDescription;
-  int mPrimaryLocale;
-  ICQRVExtendedReferences* mpPath;
+  ICQRVMultilingualString* mpName = nullptr;
+  ICQRVMultilingualString* mpDescription = nullptr;
+  int mPrimaryLocale = 0;
+  ICQRVExtendedReferences* mpPath = nullptr;
 };
 
 // Folders of a path, in the order given.
-class ExtendedReferencesValue final : public ICQRVExtendedReferences {
+class ExtendedReferencesValue : public ICQRVExtendedReferences, public CComObjectRootEx<CComSingleThreadModel> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    *ppvObject = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_ICQRVExtendedReferences))
-      return E_NOINTERFACE;
-    *ppvObject = static_cast<ICQRVExtendedReferences*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG lRefs = --mRefs;
-    if (lRefs == 0) delete this;
-    return lRefs;
-  }
+  BEGIN_COM_MAP(ExtendedReferencesValue)
+  COM_INTERFACE_ENTRY_IID(IID_ICQRVExtendedReferences, ICQRVExtendedReferences)
+  END_COM_MAP()
+
   HRESULT get_Count(int* opCount) override {
     if (opCount == nullptr) return E_POINTER;
     *opCount = static_cast<int>(mItems.size());
@@ -188,13 +145,23 @@ class ExtendedReferencesValue final : public ICQRVExtendedReferences {
     ipItem->AddRef();
   }
 
- private:
+ protected:
   ~ExtendedReferencesValue() {
     for (ICQRVExtendedReference* lpItem : mItems) lpItem->Release();
   }
+
+ private:
   std::vector<ICQRVExtendedReference*> mItems;
-  ULONG mRefs = 1;
 };
+
+// A new object holding the caller's first reference; null when it cannot be made.
+template <class T>
+CComObject<T>* hNewObject() {
+  CComObject<T>* lpObject = nullptr;
+  if (FAILED(CComObject<T>::CreateInstance(&lpObject))) return nullptr;
+  lpObject->AddRef();
+  return lpObject;
+}
 }  // namespace
 
 CQRVReferenceKeySet::CQRVReferenceKeySet() : mKeys(&hKeyLess) {}
@@ -226,8 +193,11 @@ HRESULT CreateObjectReference(const GUID& irID, EnumQRVObjectType iType, const G
                               ICQRVObjectReference** oppReference) {
   if (oppReference == nullptr) return E_POINTER;
   const StructQRVObjectReference lValue{irID, iType, irProjectID, irContainerID, iContainerType, iQualities};
-  *oppReference = new (std::nothrow) ObjectReferenceValue(lValue);
-  return *oppReference != nullptr ? S_OK : E_OUTOFMEMORY;
+  CComObject<ObjectReferenceValue>* lpObject = hNewObject<ObjectReferenceValue>();
+  *oppReference = lpObject;
+  if (lpObject == nullptr) return E_OUTOFMEMORY;
+  lpObject->SetValue(lValue);
+  return S_OK;
 }
 
 HRESULT AssignReference(CQRVReferenceKey& orKey, ICQRVObjectReference* ipReference) {
@@ -255,9 +225,12 @@ HRESULT CreateExtendedReference(const GUID& irID, EnumQRVObjectType iType, const
                                 ICQRVExtendedReference** oppReference) {
   if (oppReference == nullptr) return E_POINTER;
   const StructQRVObjectReference lValue{irID, iType, irProjectID, irContainerID, iContainerType, iQualities};
-  *oppReference = new (std::nothrow)
-      ExtendedReferenceValue(lValue, iSubType, ipName, ipDescription, iPrimaryLocale, ipPath);
-  return *oppReference != nullptr ? S_OK : E_OUTOFMEMORY;
+  CComObject<ExtendedReferenceValue>* lpObject = hNewObject<ExtendedReferenceValue>();
+  *oppReference = lpObject;
+  if (lpObject == nullptr) return E_OUTOFMEMORY;
+  lpObject->SetValue(lValue);
+  lpObject->SetNames(iSubType, ipName, ipDescription, iPrimaryLocale, ipPath);
+  return S_OK;
 }
 
 HRESULT CreateExtendedReferences(ICQRVExtendedReference* const* ipItems, int iCount,
@@ -267,7 +240,7 @@ HRESULT CreateExtendedReferences(ICQRVExtendedReference* const* ipItems, int iCo
   if (iCount < 0 || (iCount > 0 && ipItems == nullptr)) return E_INVALIDARG;
   for (int i = 0; i < iCount; ++i)
     if (ipItems[i] == nullptr) return E_INVALIDARG;
-  auto* lpResult = new (std::nothrow) ExtendedReferencesValue();
+  CComObject<ExtendedReferencesValue>* lpResult = hNewObject<ExtendedReferencesValue>();
   if (lpResult == nullptr) return E_OUTOFMEMORY;
   try {
     for (int i = 0; i < iCount; ++i) lpResult->Append(ipItems[i]);

@@ -265,14 +265,14 @@ VisitCode MakeConsistentIDVisitor::VisitInternal(CQRVReferenceKey& irKey, Struct
   GUID lContainerProject = GUID_NULL;
   static_cast<ICQRVObjectInfo*>(lpContainer)->get_ProjectID(&lContainerProject);
   if (lResult.mProjectID != GUID_NULL) {
-    if (lResult.mProjectID != KCOMShared::gID_Configuration && lResult.mProjectID != lContainerProject) {
+    if (lResult.mProjectID != gID_Configuration && lResult.mProjectID != lContainerProject) {
       lResult.mProjectID = lContainerProject;
       lChanged = true;
     }
   } else {
     lResult.mProjectID =
         KCOMShared::ObjectLevelFromType(lResult.mType) == KCOMShared::QrvObjectLevelConfiguration
-            ? KCOMShared::gID_Configuration
+            ? gID_Configuration
             : lContainerProject;
     lChanged = lResult.mProjectID != GUID_NULL;
   }

@@ -100,7 +100,7 @@ HRESULT CQRVTreeObjectReference::hWriteChecks() {
 }
 
 GUID CQRVTreeObjectReference::hProject() {
-  return (mObjectRef.mQualities & QrvQualitiesConfiguration) ? KCOMShared::gID_Configuration
+  return (mObjectRef.mQualities & QrvQualitiesConfiguration) ? gID_Configuration
                                                               : LeanHolders::GovernorVisitProjectID(GetGovernor());
 }
 
@@ -539,7 +539,7 @@ HRESULT CQRVTreeObjectReference::SaveDefnToXML(ICQRVXMLContext* ipContext, IDisp
     GUID lProject = GUID_NULL;
     HRESULT lFound = S_OK;
     if (mObjectRef.mQualities & QrvQualitiesConfiguration) {
-      lProject = KCOMShared::gID_Configuration;
+      lProject = gID_Configuration;
     } else {
       CComPtr<ICQRVObjectInfo> lGovernor;
       lFound = hContext()->HolderContextGetGovernor(&lGovernor);

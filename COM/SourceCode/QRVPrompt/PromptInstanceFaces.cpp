@@ -18,7 +18,7 @@ KCOMShared::CQRVReferenceKey hPromptKey(CQRVPromptInstance* ipInstance) {
   ipInstance->GetPromptReference(lID, lContainerID, lContainerType, lQualities);
   GUID lProject = GUID_NULL;
   if ((lQualities & QrvQualitiesConfiguration) != 0) {
-    lProject = KCOMShared::gID_Configuration;
+    lProject = gID_Configuration;
   } else if (CQRVGovernor* lpGovernor = ipInstance->GetGovernor()) {
     if (CQRVObjectInfo* lpInfo = lpGovernor->GetInfo()) static_cast<ICQRVObjectInfo*>(lpInfo)->get_ProjectID(&lProject);
   }

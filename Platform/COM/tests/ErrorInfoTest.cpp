@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "COM/AtlBase.h"
 #include "COM/OleAuto.h"
@@ -77,6 +78,35 @@ TEST_F(ErrorInfo, EachThreadHasItsOwn) {
   CComBSTR description;
   pMine->GetDescription(&description);
   EXPECT_TRUE(description == L"main");
+}
+
+// One error object filled by some threads while others read it: every read
+// answers one of the texts written, whole.
+TEST_F(ErrorInfo, ThreadsShareOneObject) {
+  CComPtr<ICreateErrorInfo> pCreate;
+  ASSERT_EQ(CreateErrorInfo(&pCreate), S_OK);
+  CComQIPtr<IErrorInfo> pInfo(pCreate.p);
+  ASSERT_TRUE(!!pInfo);
+  const OLECHAR* const kTexts[] = {L"first description", L"second, longer description of the failure"};
+  pCreate->SetDescription(const_cast<LPOLESTR>(kTexts[0]));
+  int wrong[4] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 1000; ++i) {
+        if (t % 2 == 0) {
+          if (pCreate->SetDescription(const_cast<LPOLESTR>(kTexts[i % 2])) != S_OK) ++wrong[t];
+          continue;
+        }
+        CComBSTR description;
+        if (pInfo->GetDescription(&description) != S_OK ||
+            !(description == kTexts[0] || description == kTexts[1]))
+          ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << t;
 }
 
 TEST_F(ErrorInfo, StandardRoutineNamesTheRegisteredSource) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "COM/Atl.h"
 #include "COM/OleAuto.h"
@@ -54,6 +56,7 @@ TEST(BigDecimalTest, KeepsItsTextAndCountsReferences) {
     IUnknown* lpFace = nullptr;
     EXPECT_EQ(lpDecimal->QueryInterface(*lpIID, reinterpret_cast<void**>(&lpFace)), S_OK);
     ASSERT_NE(lpFace, nullptr);
+    EXPECT_EQ(lpFace, static_cast<IUnknown*>(lpDecimal));
     EXPECT_EQ(lpFace->Release(), 1u);
   }
   void* lpOther = reinterpret_cast<void*>(1);
@@ -64,6 +67,39 @@ TEST(BigDecimalTest, KeepsItsTextAndCountsReferences) {
   EXPECT_EQ(lpDecimal->Release(), 1u);
   EXPECT_EQ(lpDecimal->Release(), 0u);  // freed here; LeakSanitizer checks it and its text
   EXPECT_EQ(KDataType::CreateBigDecimalObject(nullptr), E_POINTER);
+}
+
+// Threads writing and reading one value: every read is one of the values
+// written, whole.
+TEST(BigDecimalTest, ConcurrentReadersSeeWholeValues) {
+  IQRVBigDecimal* lpDecimal = nullptr;
+  ASSERT_EQ(KDataType::CreateBigDecimalObject(&lpDecimal), S_OK);
+  const std::wstring kValues[] = {L"1", L"-2.5", L"123456789012345678901234567890.125", L"7e-3"};
+  std::vector<int> lWrong(4, 0);
+  std::vector<std::thread> lThreads;
+  for (int t = 0; t < 4; ++t) {
+    lThreads.emplace_back([&, t] {
+      CComBSTR lMine(kValues[t].c_str());
+      for (int i = 0; i < 2000; ++i) {
+        if (i % 2 == 0) {
+          if (lpDecimal->put_StringValue(lMine) != S_OK) ++lWrong[static_cast<size_t>(t)];
+          continue;
+        }
+        CComBSTR lRead;
+        if (lpDecimal->get_StringValue(&lRead) != S_OK || lRead.m_str == nullptr) {
+          ++lWrong[static_cast<size_t>(t)];
+          continue;
+        }
+        const std::wstring lText(lRead.m_str, lRead.Length());
+        bool lKnown = false;
+        for (const std::wstring& lr : kValues) lKnown = lKnown || lr == lText;
+        if (!lKnown) ++lWrong[static_cast<size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& lr : lThreads) lr.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(lWrong[static_cast<size_t>(t)], 0) << t;
+  EXPECT_EQ(lpDecimal->Release(), 0u);
 }
 
 }  // namespace

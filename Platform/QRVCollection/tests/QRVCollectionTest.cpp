@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "COM/AtlBase.h"
 #include "COM/AtlCom.h"
 #include "COM/Registry.h"
@@ -69,6 +73,52 @@ TEST_F(QRVCollectionTest, KeepsItemsInOrderOnBothFaces) {
   mpCollection = nullptr;
   EXPECT_EQ(0, lFirst.mRefs);
   EXPECT_EQ(0, lSecond.mRefs);
+}
+
+// An item that several threads may reference at once.
+class SharedItem : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID, void** opp) override {
+    *opp = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++mRefs); }
+  ULONG Release() override { return static_cast<ULONG>(--mRefs); }
+  std::atomic<long> mRefs{0};
+};
+
+// Threads add to one collection while others read it: every item added is
+// kept once, every read answers an item, and every reference goes back.
+TEST_F(QRVCollectionTest, ThreadsShareTheCollection) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 200;
+  std::vector<SharedItem> lItems(kThreads * kPerThread);
+  std::vector<int> lWrong(kThreads, 0);
+  std::vector<std::thread> lThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    lThreads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        if (mpCollection->Add(&lItems[static_cast<size_t>(t * kPerThread + i)]) != S_OK) ++lWrong[t];
+        int lCount = 0;
+        if (mpCollection->Count(&lCount) != S_OK || lCount < i + 1) ++lWrong[t];
+        IUnknown* lpItem = nullptr;
+        if (mpCollection->Item(lCount, &lpItem) != S_OK || lpItem == nullptr) {
+          ++lWrong[t];
+          continue;
+        }
+        lpItem->Release();
+      }
+    });
+  }
+  for (std::thread& lr : lThreads) lr.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, lWrong[t]) << t;
+  int lCount = 0;
+  EXPECT_EQ(S_OK, mpCollection->Count(&lCount));
+  EXPECT_EQ(kThreads * kPerThread, lCount);
+  for (const SharedItem& lr : lItems) EXPECT_EQ(1, lr.mRefs.load());
+  mpCollection->Release();
+  mpCollection = nullptr;
+  for (const SharedItem& lr : lItems) EXPECT_EQ(0, lr.mRefs.load());
 }
 
 TEST_F(QRVCollectionTest, RefusesBadPositionsAndNullItems) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "COM/ComBase.h"
@@ -269,6 +270,34 @@ TEST_F(MessageTest, WriteAndReadMessages) {
   VARIANT_BOOL end = VARIANT_FALSE;
   EXPECT_EQ(stream->IsEnd(&end), S_OK);
   EXPECT_EQ(end, VARIANT_TRUE);
+}
+
+// Threads append to one message while others read its size and snapshot it:
+// every append lands whole and the size only grows.
+TEST_F(MessageTest, ThreadsShareOneMessage) {
+  constexpr int kThreads = 4;
+  constexpr int kAppends = 300;
+  const unsigned char kChunk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::size_t last = 0;
+      for (int i = 0; i < kAppends; ++i) {
+        if (mWrite->Append(kChunk, sizeof(kChunk)) != S_OK) ++wrong[static_cast<size_t>(t)];
+        const std::size_t size = mWrite->GetSize();
+        if (size < last || size % sizeof(kChunk) != 0) ++wrong[static_cast<size_t>(t)];
+        last = size;
+        if (i % 50 == 0) {
+          Ref<ICQRVReadMessage> read;
+          if (mWrite->ToReadMessage(&read) != S_OK) ++wrong[static_cast<size_t>(t)];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[static_cast<size_t>(t)], 0) << t;
+  EXPECT_EQ(mWrite->GetSize(), static_cast<std::size_t>(kThreads * kAppends) * sizeof(kChunk));
 }
 
 }  // namespace

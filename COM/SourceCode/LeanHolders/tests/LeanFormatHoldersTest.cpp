@@ -246,7 +246,7 @@ TEST_F(LeanFormatTest, PublicPutFormatChecksAccessAndTheInternalInterface) {
   ASSERT_TRUE(lFormat.HasFormat());
   EXPECT_TRUE(lFormat.mpFormat->mValues == mSource.mpFormat->mValues);
   EXPECT_EQ(mContext.mDirtyBits, QrvStateDirty);
-  EXPECT_EQ(mSource.mpFormat->mRefs, 0u);
+  EXPECT_EQ(mSource.mpFormat->m_dwRef.Get(), 0);
 
   mContext.mRefusedRights = 8;
   EXPECT_EQ(lFormat.put_Format(&mContext, static_cast<IQRVFormat*>(nullptr)), E_ACCESSDENIED);

@@ -222,7 +222,7 @@ TEST(LeanExternalEmbeddedReferenceSetters, PutIDDerivesQualitiesAndValidates) {
       {"other's", ID(12), kMetric, &P, &lOther, kReport, MakeExternal(ID(12), kMetric, lOther, kReport, 6)},
       {"stand-alone", ID(20), kFilter, nullptr, nullptr, QrvTypeReserved,
        MakeExternal(ID(20), kFilter, lNone, QrvTypeReserved, 0)},
-      {"configuration project", ID(20), kFilter, &KCOMShared::gID_Configuration, nullptr, QrvTypeReserved,
+      {"configuration project", ID(20), kFilter, &gID_Configuration, nullptr, QrvTypeReserved,
        MakeExternal(ID(20), kFilter, lNone, QrvTypeReserved, QrvQualitiesConfiguration)},
       {"configuration type in a project", ID(21), kUser, &P, nullptr, QrvTypeReserved,
        MakeExternal(ID(21), kUser, lNone, QrvTypeReserved, QrvQualitiesConfiguration)},
@@ -327,7 +327,7 @@ TEST(LeanReferenceDependents, StrongStandAloneReferencesBecomeDependents) {
   EXPECT_EQ(lDependents[0].mID, ID(20));
   EXPECT_EQ(lDependents[0].mProjectID, RefScene::Project());
   EXPECT_EQ(lDependents[1].mID, ID(22));
-  EXPECT_EQ(lDependents[1].mProjectID, KCOMShared::gID_Configuration);
+  EXPECT_EQ(lDependents[1].mProjectID, gID_Configuration);
   EXPECT_EQ(lDependents[2].mID, ID(23));
 }
 

@@ -340,7 +340,7 @@ TEST_F(TypedReferenceStructXML, ErrorsAreAnswered) {
 
 TEST(TypedReferenceStructVisit, AnswersDecideWhatTheReferenceBecomes) {
   const StructQRVObjectReference lNew =
-      CQRVReferenceKey(ID(70), QrvTypeColumn, KCOMShared::gID_Configuration, QrvReferenceStrong);
+      CQRVReferenceKey(ID(70), QrvTypeColumn, gID_Configuration, QrvReferenceStrong);
   const int lStart = QrvQualitiesWeak | 0x20000000;
   struct Case {
     VisitCode mCode;
@@ -435,7 +435,7 @@ TEST(TypedReferenceStructDependents, StrongReferencesBecomeDependents) {
   EXPECT_EQ(lDependents[0].mType, QrvTypeColumn);
   EXPECT_EQ(lDependents[0].mProjectID, RefScene::Project());
   EXPECT_EQ(lDependents[1].mID, ID(22));
-  EXPECT_EQ(lDependents[1].mProjectID, KCOMShared::gID_Configuration);
+  EXPECT_EQ(lDependents[1].mProjectID, gID_Configuration);
 
   NotingWorkspace lWorkspace;
   HRESULT hr = S_OK;
@@ -448,7 +448,7 @@ TEST(TypedReferenceStructDependents, StrongReferencesBecomeDependents) {
 
 TEST(TypedReferenceStructSetters, KeysAndLifeCycle) {
   ColumnReference lValue = MakeColumn(ID(1), QrvQualitiesWeak);
-  lValue.SetValueFromReferenceKey(CQRVReferenceKey(ID(2), QrvTypeColumn, KCOMShared::gID_Configuration, 1));
+  lValue.SetValueFromReferenceKey(CQRVReferenceKey(ID(2), QrvTypeColumn, gID_Configuration, 1));
   EXPECT_EQ(lValue.GetValueID(), ID(2));
   EXPECT_EQ(lValue.mValueRef.mQualities, kWeakConfiguration);
   lValue.SetValueFromReferenceKey(CQRVReferenceKey(ID(3), QrvTypeColumn, RefScene::Project(), 1));
@@ -459,7 +459,7 @@ TEST(TypedReferenceStructSetters, KeysAndLifeCycle) {
   MakeColumn(ID(4), QrvQualitiesConfiguration).GetValueStruct(lScene.Governor(), lStruct);
   EXPECT_EQ(lStruct.mID, ID(4));
   EXPECT_EQ(lStruct.mType, QrvTypeColumn);
-  EXPECT_EQ(lStruct.mProjectID, KCOMShared::gID_Configuration);
+  EXPECT_EQ(lStruct.mProjectID, gID_Configuration);
   EXPECT_EQ(lStruct.mContainerID, GUID_NULL);
   EXPECT_EQ(lStruct.mQualities, QrvReferenceStrong);
 
@@ -513,7 +513,7 @@ TEST(TypedReferenceHolder, SettersFollowTheConfigurationRuleAndMarkDirty) {
   ColumnHolder lHolder;
   lHolder.mQualities = QrvQualitiesWeak;
   const GUID l5 = ID(5), l6 = ID(6);
-  ASSERT_EQ(lHolder.put_IDNS(lScene.Context(), &l5, &KCOMShared::gID_Configuration), S_OK);
+  ASSERT_EQ(lHolder.put_IDNS(lScene.Context(), &l5, &gID_Configuration), S_OK);
   EXPECT_EQ(lHolder.mID, ID(5));
   EXPECT_EQ(lHolder.mQualities, kWeakConfiguration);
   EXPECT_EQ(lScene.DirtyBits() & 0x1200, 0x1200);
@@ -527,7 +527,7 @@ TEST(TypedReferenceHolder, SettersFollowTheConfigurationRuleAndMarkDirty) {
             static_cast<HRESULT>(0x80041105));
   EXPECT_EQ(lHolder.mID, ID(1));
   ASSERT_EQ(lHolder.hSetFromReferenceKey(lScene.Context(),
-                                         CQRVReferenceKey(ID(3), QrvTypeReserved, KCOMShared::gID_Configuration, 2)),
+                                         CQRVReferenceKey(ID(3), QrvTypeReserved, gID_Configuration, 2)),
             S_OK);
   EXPECT_EQ(lHolder.mID, ID(3));
   EXPECT_EQ(lHolder.mQualities, QrvQualitiesConfiguration);

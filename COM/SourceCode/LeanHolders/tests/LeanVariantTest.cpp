@@ -406,7 +406,7 @@ TEST(LeanVariant, SetValueAndPopulateOwnTheirTime) {
   LeanVariant lHolder, lCopy, lNoGovernor;
   ASSERT_EQ(S_OK, lHolder.SetValue(&lGovernor, &lDispatch));
   ASSERT_EQ(VT_QRVTIME, lHolder.GetVT());
-  EXPECT_EQ(0, lpSource->mRefs);  // the interface taken from the source is released
+  EXPECT_EQ(0, lpSource->m_dwRef.Get());  // the interface taken from the source is released
   lpSource->mValue = 9;
   EXPECT_EQ(1.5, lHolder.mValue.GetTime()->mValue);
   lCopy.Populate(&lGovernor, lHolder, nullptr);

@@ -127,14 +127,14 @@ TEST_F(PopulateTest, ExternalReferencesMoveToTheDestinationProjectUnlessConfigur
                                       QrvPopulationDoNotCopy);
   StructQRVObjectReference lExternal = CQRVReferenceKey(MakeID(50), kFilter, mOtherProject, QrvReferenceStrong);
   StructQRVObjectReference lConfiguration =
-      CQRVReferenceKey(MakeID(51), kFilter, KCOMShared::gID_Configuration, QrvReferenceWeak);
+      CQRVReferenceKey(MakeID(51), kFilter, gID_Configuration, QrvReferenceWeak);
   StructQRVObjectReference lSelf = CQRVReferenceKey(mSource.mID, kReport, mOtherProject, QrvReferenceStrong);
   EXPECT_EQ(lpContext->MapReferenceStructure(lExternal), S_OK);
   EXPECT_EQ(lpContext->MapReferenceStructure(lConfiguration), S_OK);
   EXPECT_EQ(lpContext->MapReferenceStructure(lSelf), S_OK);
   EXPECT_EQ(lExternal.mID, MakeID(50));
   EXPECT_EQ(lExternal.mProjectID, mProject);
-  EXPECT_EQ(lConfiguration.mProjectID, KCOMShared::gID_Configuration);
+  EXPECT_EQ(lConfiguration.mProjectID, gID_Configuration);
   // Initialize registered the source itself: the self reference names the destination.
   EXPECT_EQ(lSelf.mID, mDestination.mID);
   // Only the strong external reference is a dependent; the weak one is not.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "LeanHolders/ReferenceKey.h"
@@ -322,6 +323,51 @@ TEST_F(ObjectCacheTest, AFailedNotificationKeepsTheObjectOutAndDropsTheCachedOne
   EXPECT_EQ(lTable.Remove(MakeID(7), nullptr), S_FALSE);
 }
 
+// Requests of several threads share one table: each thread caches, finds and
+// removes its own objects while it looks up the others'. Every find answers
+// the object of the id asked, and every reference the table took goes back.
+TEST_F(ObjectCacheTest, ThreadsShareTheTable) {
+  gIsServerProcess = 1;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 8;
+  constexpr int kRounds = 150;
+  std::vector<std::vector<CComObjectFirstClass<CacheObject>*>> lOwned(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kPerThread; ++i)
+      lOwned[static_cast<size_t>(t)].push_back(Make(QrvStateDefnLoaded, static_cast<unsigned>(100 + t * kPerThread + i)));
+  std::vector<ULONG> lRefs;
+  for (CComObjectFirstClass<CacheObject>* lpObject : mObjects) lRefs.push_back(lpObject->GetInternalRefCount());
+
+  CTable lTable;
+  std::vector<int> lWrong(kThreads, 0);
+  std::vector<std::thread> lThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    lThreads.emplace_back([&, t] {
+      const auto& lrMine = lOwned[static_cast<size_t>(t)];
+      const auto& lrTheirs = lOwned[static_cast<size_t>((t + 1) % kThreads)];
+      for (int r = 0; r < kRounds; ++r) {
+        for (auto* lpObject : lrMine) lTable.Replace(Face(lpObject));
+        for (size_t i = 0; i < lrMine.size(); ++i) {
+          ICQRVObjectInfo* lpFound = nullptr;
+          lTable.Find(lrMine[i]->getID(), &lpFound);
+          if (lpFound != Face(lrMine[i])) ++lWrong[static_cast<size_t>(t)];
+          if (lpFound != nullptr) lpFound->Release();
+          lTable.Find(lrTheirs[i]->getID(), &lpFound);
+          if (lpFound != nullptr && lpFound != Face(lrTheirs[i])) ++lWrong[static_cast<size_t>(t)];
+          if (lpFound != nullptr) lpFound->Release();
+        }
+        for (auto* lpObject : lrMine) {
+          if (lTable.Remove(lpObject->getID(), nullptr) != S_OK) ++lWrong[static_cast<size_t>(t)];
+        }
+      }
+    });
+  }
+  for (std::thread& lrThread : lThreads) lrThread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(lWrong[static_cast<size_t>(t)], 0) << t;
+  EXPECT_EQ(lTable.Count(), 0);
+  for (size_t i = 0; i < mObjects.size(); ++i) EXPECT_EQ(mObjects[i]->GetInternalRefCount(), lRefs[i]) << i;
+}
+
 TEST_F(ObjectCacheTest, MarkReadOnlyRunsTheHookBeforeSharingTheObject) {
   for (const HRESULT lHook : {S_OK, kFailure}) {
     KBase::Buffer* lpBuffer = KBase::CreateBuffer(1, 1, 0, false);
@@ -371,7 +417,7 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
   CComObjectFirstClass<CacheObject>* lpInOther = Make(QrvStateDefnLoaded, 5);
   State(lpInOther)->mpContainer = Face(lpOtherContainer);
   CComObjectFirstClass<CacheObject>* lpConfiguration = Make(QrvStateDefnLoaded, 6);
-  State(lpConfiguration)->mProjectID = KCOMShared::gID_Configuration;
+  State(lpConfiguration)->mProjectID = gID_Configuration;
   // A user belongs to the configuration whatever project id it carries.
   CComObjectFirstClass<CacheObject>* lpUser = Make(QrvStateDefnLoaded, 7);
   lpUser->SetType(QrvTypeUser);
@@ -392,9 +438,9 @@ TEST_F(ObjectCacheTest, PutInitialObjectDerivesTheQualitiesFromWhereTheObjectLiv
       {"embedded elsewhere", lpInOther, QrvTypeFilter, MakeID(2), QrvQualitiesWeak | QrvQualitiesExternalEmbedded,
        MakeID(0x100), QrvReferenceWeak},
       {"configuration", lpConfiguration, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
-       KCOMShared::gID_Configuration, QrvReferenceWeak},
+       gID_Configuration, QrvReferenceWeak},
       {"configuration type", lpUser, QrvTypeUser, GUID_NULL, QrvQualitiesWeak | QrvQualitiesConfiguration,
-       KCOMShared::gID_Configuration, QrvReferenceWeak},
+       gID_Configuration, QrvReferenceWeak},
       {"back in the project", lpStandAlone, QrvTypeFilter, GUID_NULL, QrvQualitiesWeak, MakeID(0x100),
        QrvReferenceWeak},
   };

@@ -779,7 +779,7 @@ TEST_F(ObjectNormalTest, VersionAndOwnerIDs) {
   ASSERT_EQ(lpState->get_Owner(&lpUser), S_OK);
   EXPECT_EQ(lpUser, nullptr);
   EXPECT_EQ(lpObject->mLastKey.mType, QrvTypeUser);
-  EXPECT_EQ(lpObject->mLastKey.mProjectID, KCOMShared::gID_Configuration);
+  EXPECT_EQ(lpObject->mLastKey.mProjectID, gID_Configuration);
 }
 
 // ---------------------------------------------------------------------------

@@ -239,7 +239,7 @@ TEST_F(EmbeddedReplacementTest, MakeConsistentIDRepairsReferences) {
   EXPECT_EQ(mContainer->VisitReferences(lVisitor), VISIT_CONTINUE);
   const auto& lrRefs = mContainer->mReferences;
   ASSERT_EQ(lrRefs.size(), 3u);
-  EXPECT_EQ(lrRefs[0].mProjectID, KCOMShared::gID_Configuration);  // a configuration-level type
+  EXPECT_EQ(lrRefs[0].mProjectID, gID_Configuration);  // a configuration-level type
   EXPECT_EQ(lrRefs[1].mContainerID, RefID(1));                     // a member of the folder
   EXPECT_EQ(lrRefs[1].mContainerType, QrvTypeReportDefinition);
   EXPECT_EQ(lrRefs[2].mContainerID, GUID_NULL);

@@ -143,7 +143,7 @@ TEST_F(TreeObjectReferenceTest, InitializeAppliesTheConfigurationRule) {
   };
   const GUID kOther = ID(7);
   const Case kCases[] = {
-      {"configuration project", &KCOMShared::gID_Configuration, QrvTypeFilter, 0, kConfiguration},
+      {"configuration project", &gID_Configuration, QrvTypeFilter, 0, kConfiguration},
       {"configuration-level type", &kOther, QrvTypeUser, 0, kConfiguration},
       {"project-level type in a project", &kOther, QrvTypeFilter, kConfiguration | kWeak, kWeak},
       {"no project", nullptr, QrvTypeMetric, kConfiguration, 0},
@@ -345,7 +345,7 @@ TEST_F(TreeObjectReferenceTest, BareFullXMLNamesTheProjectByTheRuleAndStaysInsid
   };
   const Case kCases[] = {
       {"filter in the owner's project", QrvTypeFilter, 0, L"f", kOwnerProject},
-      {"configuration reference", QrvTypeUser, kConfiguration, L"u", KCOMShared::gID_Configuration},
+      {"configuration reference", QrvTypeUser, kConfiguration, L"u", gID_Configuration},
       {"type beyond the table", -1, 0, L"ob", kOwnerProject},
       {"type just past the table", static_cast<int>(KCOMShared::gObjectAspectCount), 0, L"ob", kOwnerProject},
   };

@@ -143,7 +143,7 @@ TEST_F(ObjectReferencesTest, AddFromAReferenceCopiesIdAndType) {
   CComPtr<ICQRVObjectReference> lCopy;
   ASSERT_EQ(lpList->AddFromRef(lFirst.p, &lCopy), S_OK);
   // A key's reference with the configuration project sets the configuration bit.
-  const KCOMShared::CQRVReferenceKey lKey(ID(9), QrvTypeFilter, KCOMShared::gID_Configuration, 1);
+  const KCOMShared::CQRVReferenceKey lKey(ID(9), QrvTypeFilter, gID_Configuration, 1);
   CComPtr<IQRVObjectReference> lSource;
   ASSERT_EQ(lKey.GetObjectReference(&lSource), S_OK);
   CComPtr<IQRVObjectReference> lConfigured;
