@@ -19,6 +19,8 @@ import re
 import sys
 import uuid
 
+from genfiles import write
+
 # Chosen once for this system; changing it changes every derived id.
 QRV_ID_NAMESPACE = uuid.UUID("d06221b9-e5af-4661-b559-36df3429e31b")
 
@@ -79,19 +81,6 @@ def initializer(value):
     data4 = ", ".join(f"0x{x:02X}" for x in b[8:])
     return (f"{{0x{int.from_bytes(b[0:4], 'big'):08X}, 0x{int.from_bytes(b[4:6], 'big'):04X}, "
             f"0x{int.from_bytes(b[6:8], 'big'):04X}, {{{data4}}}}}")
-
-
-def write(path, text):
-    """Writes the file unless it already holds the text: an untouched file keeps its time."""
-    try:
-        with open(path, encoding="utf-8", newline="") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(text)
 
 
 API = ["// Deliverables export the ids; a platform library that needs a few keeps\n",

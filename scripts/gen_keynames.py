@@ -17,6 +17,8 @@ import os
 import re
 import sys
 
+from genfiles import write
+
 IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
 TEXT = r'"(?:[^"\\]|\\["\\]|\\u[0-9A-Fa-f]{4})*"'
 EXPORTED_LINE = re.compile(rf"(?P<id>(?:Att|Tag)_[A-Za-z0-9_]+)[ \t]+(?P<text>{TEXT})[ \t]+(?P<set>common|metacore)")
@@ -70,20 +72,6 @@ def wide_literal(text):
             # Octal escapes end after three digits, so a following character cannot extend them.
             out.append(f"\\{c:03o}" if c < 0o1000 else f"\\U{c:08X}")
     return 'L"' + "".join(out) + '"'
-
-
-def write(path, text):
-    """Writes the file unless it already holds the text: an untouched header keeps its
-    time, so that a change to one list rebuilds only the users of that list's header."""
-    try:
-        with open(path, encoding="utf-8", newline="") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(text)
 
 
 def banner(lists):

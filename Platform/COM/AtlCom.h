@@ -143,8 +143,9 @@ class CComCritSecOwner {
 
 // The multi-threaded root also holds the object's critical section. A class
 // that wants one creates it in its constructor
-// (m_pcritsec = new CComAutoCriticalSection(category)). Without one, Lock and
-// Unlock do nothing.
+// (m_pcritsec = new CComAutoCriticalSection(category)) or in FinalConstruct
+// (return CreateObjectLock(category)). Without one, Lock and Unlock do
+// nothing.
 template <>
 class CComObjectRootEx<CComMultiThreadModel> : public CComObjectRootBase {
  public:
@@ -156,6 +157,16 @@ class CComObjectRootEx<CComMultiThreadModel> : public CComObjectRootBase {
   }
   void Unlock() {
     if (m_pcritsec) m_pcritsec->Unlock();
+  }
+  // The object's critical section in the lock-stack category given;
+  // E_OUTOFMEMORY when it cannot be made.
+  HRESULT CreateObjectLock(int iCategory) {
+    try {
+      m_pcritsec = new CComAutoCriticalSection(iCategory);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
   }
 
   CComCritSecOwner m_pcritsec;

@@ -25,14 +25,7 @@ class hErrorInfo : public IErrorInfo,
   END_COM_MAP()
 
   // The object's lock guards its fields; nothing else is locked inside it.
-  HRESULT FinalConstruct() {
-    try {
-      m_pcritsec = new CComAutoCriticalSection(KSynch::kLockStackCategoryNotNesting);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
+  HRESULT FinalConstruct() { return CreateObjectLock(KSynch::kLockStackCategoryNotNesting); }
 
   HRESULT GetGUID(GUID* pGUID) override {
     if (pGUID == nullptr) return E_INVALIDARG;

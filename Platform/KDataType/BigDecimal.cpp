@@ -34,14 +34,7 @@ class CBigDecimal : public IQRVBigDecimal, public CComObjectRootEx<CComMultiThre
   ~CBigDecimal() { SysFreeString(mValue); }
 
   // The object's lock guards its text; nothing else is locked inside it.
-  HRESULT FinalConstruct() {
-    try {
-      m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
+  HRESULT FinalConstruct() { return CreateObjectLock(QrvLkStkCatNotNestingLock); }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_StringValue(BSTR* opValue) override {

@@ -150,43 +150,20 @@ inline void hCopyText(void* opTarget, const void* ipSource, std::size_t iBytes) 
 // The tag and the value bytes of the fixed-size items that runs of items
 // (WriteItems, ReadItems) may hold.
 template <class T>
-struct hFixedItem;
-template <>
-struct hFixedItem<bool> {
-  static constexpr uint8_t kTag = kTagBool;
-};
-template <>
-struct hFixedItem<short> {
-  static constexpr uint8_t kTag = kTagShort;
-};
-template <>
-struct hFixedItem<unsigned short> {
-  static constexpr uint8_t kTag = kTagUShort;
-};
-template <>
-struct hFixedItem<int> {
-  static constexpr uint8_t kTag = kTagInt;
-};
-template <>
-struct hFixedItem<unsigned int> {
-  static constexpr uint8_t kTag = kTagUInt;
-};
-template <>
-struct hFixedItem<long long> {
-  static constexpr uint8_t kTag = kTagLongLong;
-};
-template <>
-struct hFixedItem<float> {
-  static constexpr uint8_t kTag = kTagFloat;
-};
-template <>
-struct hFixedItem<double> {
-  static constexpr uint8_t kTag = kTagDouble;
-};
-template <>
-struct hFixedItem<GUID> {
-  static constexpr uint8_t kTag = kTagGuid;
-};
+constexpr uint8_t hFixedItemTag() {
+  if constexpr (std::is_same_v<T, bool>) return kTagBool;
+  else if constexpr (std::is_same_v<T, short>) return kTagShort;
+  else if constexpr (std::is_same_v<T, unsigned short>) return kTagUShort;
+  else if constexpr (std::is_same_v<T, int>) return kTagInt;
+  else if constexpr (std::is_same_v<T, unsigned int>) return kTagUInt;
+  else if constexpr (std::is_same_v<T, long long>) return kTagLongLong;
+  else if constexpr (std::is_same_v<T, float>) return kTagFloat;
+  else if constexpr (std::is_same_v<T, double>) return kTagDouble;
+  else {
+    static_assert(std::is_same_v<T, GUID>, "not a fixed-size item");
+    return kTagGuid;
+  }
+}
 // Tag and value.
 template <class T>
 constexpr std::size_t hItemBytes() {
@@ -410,14 +387,14 @@ class WriteBlockStream : public ListStream, public DataStream {
       uint64_t lBits;
       if constexpr (sizeof(T) == 8) {
         lBits = std::bit_cast<uint64_t>(irValue);
-        hStore(ipOut, hFixedItem<T>::kTag);
+        hStore(ipOut, hFixedItemTag<T>());
         hStore(ipOut + 1, lBits);
       } else {
         if constexpr (sizeof(T) == 4)
           lBits = std::bit_cast<uint32_t>(irValue);
         else
           lBits = std::bit_cast<uint16_t>(irValue);
-        hStore(ipOut, hFixedItem<T>::kTag | lBits << 8);
+        hStore(ipOut, hFixedItemTag<T>() | lBits << 8);
       }
       return ipOut + 1 + sizeof(T);
     }
@@ -663,7 +640,7 @@ class ReadBlockStream : public ListStream, public DataStream {
     if constexpr (std::is_same_v<T, bool>)
       return static_cast<uint32_t>(ipIn[0] ^ kTagBool) | (ipIn[1] > 1);
     else
-      return static_cast<uint32_t>(ipIn[0] ^ hFixedItem<T>::kTag);
+      return static_cast<uint32_t>(ipIn[0] ^ hFixedItemTag<T>());
   }
   template <class T>
   static void hTakeUnchecked(const uint8_t* ipIn, T& orValue) {

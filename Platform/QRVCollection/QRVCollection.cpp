@@ -26,14 +26,7 @@ class CQRVCollection : public CComObjectRootEx<CComMultiThreadModel>,
   END_COM_MAP()
 
   // The object's lock guards its items; nothing else is locked inside it.
-  HRESULT FinalConstruct() {
-    try {
-      m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
+  HRESULT FinalConstruct() { return CreateObjectLock(QrvLkStkCatNotNestingLock); }
 
   HRESULT Count(int* opCount) override {
     if (opCount == nullptr) return E_POINTER;

@@ -67,14 +67,7 @@ HRESULT CQRVWriteMessage::Create(CQRVWriteMessage** oppMessage) {
   return S_OK;
 }
 
-HRESULT CQRVWriteMessage::FinalConstruct() {
-  try {
-    m_pcritsec = new CComAutoCriticalSection(QrvLkStkCatNotNestingLock);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
-}
+HRESULT CQRVWriteMessage::FinalConstruct() { return CreateObjectLock(QrvLkStkCatNotNestingLock); }
 
 HRESULT CQRVWriteMessage::Clear() {
   CComCritSecLock<CQRVWriteMessage> lock(*this);
