@@ -142,8 +142,9 @@ endfunction()
 # The tests of one folder: one executable, registered with CTest as one entry
 # that runs every test of it in one process (or as SHARDS entries, each running
 # its share through GoogleTest's sharding, for a binary that runs long). Test
-# code compiles without optimisation: it runs once, and code generation is most
-# of its build cost. The sanitizers stay on.
+# code compiles without optimisation and with line tables only (-g1): it runs
+# once, and code generation and debug information are most of its build
+# cost; sanitizer reports still name files and lines. The sanitizers stay on.
 #   qrv_tests(<target> SOURCES ... [LIBS ...] [SHARDS n])
 function(qrv_tests name)
   if(NOT QRV_BUILD_TESTS)
@@ -152,7 +153,7 @@ function(qrv_tests name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE -O0 -g1)
   if(QRV_SHARED_CODE)
     # The module object the code library lends (see Platform/COM/AtlModule.h).
     target_compile_definitions(${name} PRIVATE QRV_MODULE_VISIBILITY=)
