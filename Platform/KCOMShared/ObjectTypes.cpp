@@ -30,7 +30,7 @@ bool SupportsPrompts(int iObjectType) {
     case 4:   // metric
     case 7:   // aggregate metric
     case 10:  // prompt
-    case 15:  // table: its prompt instances travel inside the embedded folder block (Part 1.113)
+    case 15:  // table: its prompt instances travel inside the embedded folder block
     case 53:  // database table: likewise
     case 55:  // document definition
     case 58:  // security filter

@@ -117,7 +117,7 @@ const BuiltInMessage kBuiltInMessages[] = {
     {983u, 1033, "Personal view"},
     {984u, 1033, "Feature flag"},
     {985u, 1033, "Bookmark"},
-    // Access rights (the security runtime's right names, Part 0.4): per right
+    // Access rights (the security runtime's right names): per right
     // bit b the long name at 528 + 3 x (b - 1), its short name one above and
     // its plain name two above (plus 347 for bits 7 and 8); the words that
     // join the last name; the texts of no and of full access.
@@ -149,7 +149,7 @@ const BuiltInMessage kBuiltInMessages[] = {
     {896u, 1033, "Execute access"},
     {897u, 1033, "Execute"},
     {898u, 1033, "Execute"},
-    // Object model reports (the object named by its display name, Part 1.118)
+    // Object model reports (the object named by its display name)
     {0x800423FCu, 1033, "The visit of the references of the %1 '%2' (%3) was aborted."},  // OBJSVR_E_ITERATION_ABORTED
     // QRVCOM_E_INVALID_MULTILINGUAL_STRING_KEY
     {0x80041E6Eu, 1033, "The %1 '%2' (%3) has no translated string with the key '%4'."},

@@ -20,7 +20,7 @@ struct StructQRVObjectReference;
 // The content source's face as objects hand it out (get_ContentSource).
 class ICQRVContentSource : public IUnknown {};
 
-// Stand-in for subsystem 5's content server: refresh, cache and factory hooks; lacks the repository connection.
+// Stand-in for the repository services' content server: refresh, cache and factory hooks; lacks the repository connection.
 class CQRVContentServer {
  public:
   CQRVContentServer() = default;

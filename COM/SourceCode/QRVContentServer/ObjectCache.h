@@ -11,7 +11,7 @@
 
 class ICQRVObjectInfo;
 
-// Stand-in for the content server's cache table (subsystem 5): one map by id; lacks limits, eviction, changed ids.
+// Stand-in for the content server's cache table: one map by id; lacks limits, eviction, changed ids.
 class CTable {
  public:
   CTable() : mLock(QrvLkStkCatObjectServerCache) {}

@@ -69,7 +69,7 @@ class IQRVObjectInfo : public IDispatch {
   // The version id as GUID text.
   virtual HRESULT get_Version(BSTR* opVersion) = 0;
   virtual HRESULT get_Owner(IQRVUser** oppOwner) = 0;
-  // A copy through the repository source into ipFolder (Part 1.120).
+  // A copy through the repository source into ipFolder.
   virtual HRESULT Copy(IQRVFolder* ipFolder, BSTR iName, EnumQRVSourceFlags iFlags, IQRVObjectInfo** oppCopy) = 0;
   virtual HRESULT Delete() = 0;
   virtual HRESULT Refresh() = 0;

@@ -184,10 +184,10 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
   HRESULT Checks(bool iCheckSource, int iParts, EnumChecksOperations iOperation) override;
   HRESULT Visible(ICQRVObjectInfo* ipObject, bool iLogError) override;
   HRESULT AddDependent(GUID* ipID, EnumQRVObjectType iType) override;
-  // As AddDependent, with the dependent's project (Part 1.109): the state
+  // As AddDependent, with the dependent's project: the state
   // object's.
   HRESULT AddDependentEx(GUID* ipID, EnumQRVObjectType iType, GUID* ipProjectID);
-  // The names of the rights in iRights, by the security runtime (Part 1.108):
+  // The names of the rights in iRights, by the security runtime:
   // iFull -1 long names, 0 short ones; iFlags 1 joins the last with "and", 2
   // with "or".
   HRESULT get_AccessRightNames(int iRights, VARIANT_BOOL iFull, int iFlags, BSTR* opNames);
@@ -529,7 +529,7 @@ class CQRVObjectInfo : public IDispatchImpl<IQRVObjectInfo9, &IID_IQRVObjectInfo
 
   // ---- locales and translated names
   // The name by which error reports (and the abbreviation log) name the
-  // object, Part 1.118: the name's translation for the supported primary
+  // object: the name's translation for the supported primary
   // locale, else for the stored primary locale (the container's for an
   // embedded object), else empty. Without a connected source only the stored
   // primary locale is tried. Never throws for a lost source.

@@ -54,7 +54,7 @@ void hEnter(KSerialization::ReadBlockStream& irStream, uint16_t iBlock) {
 }
 
 // The property values in their mobile form, inside the browser block and
-// without a user runtime (Part 1.114); an object without property values
+// without a user runtime; an object without property values
 // sends none.
 void hWriteMobileProperties(KSerialization::WriteBlockStream& irStream, CQRVObjectInfo* ipObject, int iFlags) {
   if (CQRVPropertyGroupValue* lpValues = ipObject->GetPropertyGroupValue()) {

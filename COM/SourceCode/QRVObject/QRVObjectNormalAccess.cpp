@@ -27,7 +27,7 @@ const HRESULT QRVCOM_E_OBJECT_INVISIBLE_EX = QRV_HR(0x80041FAA);
 constexpr HRESULT kNotAMember = QRV_HR(0x80041FBF);
 
 constexpr int kVersionedRights = QrvAccessRightReadFlag | QrvAccessRightWriteFlag | QrvAccessRightExecuteFlag;
-// The long names of execute, write and read (Part 0.4).
+// The long names of execute, write and read.
 constexpr uint32_t kExecuteText = CQRVSecuritySubsystem::RightNameID(8, true);
 constexpr uint32_t kWriteText = CQRVSecuritySubsystem::RightNameID(4, true);
 constexpr uint32_t kReadText = CQRVSecuritySubsystem::RightNameID(3, true);

@@ -31,7 +31,7 @@ constexpr int kFindInOwnerFlag = 0x80000;
 EnumQRVReferenceQualities hQualities(int iValue) { return static_cast<EnumQRVReferenceQualities>(iValue); }
 
 // While broken references are removed a template is marked as in
-// population (Part 1.121, RemoveReference steps 2 and 5); the mark goes on
+// population (RemoveReference steps 2 and 5); the mark goes on
 // every way out.
 class TemplatePopulationMark {
  public:

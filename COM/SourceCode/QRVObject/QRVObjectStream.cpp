@@ -223,7 +223,7 @@ void hSizePromptInstances(StreamSize& irSize, CQRVPromptInstances* ipInstances, 
 std::wstring hText(const KBase::String& irText) { return std::wstring(irText.c_str()); }
 
 // The flags the state half writes (and sizes) with: the parts asked and
-// loaded, or for persistence the definition alone (Part 1.112, step 1).
+// loaded, or for persistence the definition alone.
 EnumQRVSourceFlags hStreamFlags(int iState, EnumQRVSourceFlags iFlags) {
   const int lLoaded = iState & QrvSourceTotalObject;
   int lFlags;

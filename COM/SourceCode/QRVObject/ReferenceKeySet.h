@@ -35,8 +35,8 @@ class CQRVReferenceKeySet {
   SetType mKeys;
 };
 
-// The values of Parts 5.117 and 0.5 (piece 04) and of every caller that tests
-// for the configuration level (1). Part 1.121's "2 for project-level types"
+// The values the repository services' shared types use, and every caller that
+// tests for the configuration level (1). A rule that gives "2 for project-level types"
 // would make a project-level type read as dual; its one call site
 // (HolderContextFindReference) passes the key's project for every type that
 // is not of the configuration level, which covers project and dual alike.

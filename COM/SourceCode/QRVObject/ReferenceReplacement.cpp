@@ -281,7 +281,7 @@ VisitCode MakeConsistentIDVisitor::VisitInternal(CQRVReferenceKey& irKey, Struct
     ICQRVEmbeddedFolder* lpFolder = nullptr;
     ICQRVObjectInfo* lpMember = nullptr;
     if (SUCCEEDED(static_cast<ICQRVObjectInfo*>(lpContainer)->get_Embedded(&lpFolder)) && lpFolder != nullptr) {
-      // A prompt is also found by its relative id (Part 1.122, step 5).
+      // A prompt is also found by its relative id.
       GUID lID = lResult.mID;
       lpFolder->FindObjectEx(&lID, lResult.mType, lResult.mType == QrvTypePrompt ? VARIANT_TRUE : VARIANT_FALSE,
                              &lpMember);

@@ -40,7 +40,7 @@ QRV_DECLARE_IID(ICQRVPrompts, IID_ICQRVPrompts);
 // One prompt as an object's definition holds it: which prompt, in which
 // container, with which holder qualities, and its place in the collection.
 // An instance is itself a prompt: sites hand it out as the prompt they hold.
-// Stand-in for family 24's instance: reference, type, dormancy; lacks value set, reuse, merge, title, meaning.
+// Stand-in for the prompt family's instance: reference, type, dormancy; lacks value set, reuse, merge, title, meaning.
 class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt, public IDispatchImpl<IQRVPrompt> {
  public:
   BEGIN_COM_MAP(CQRVPromptInstance)
@@ -102,7 +102,7 @@ class CQRVPromptInstance : public CQRVSecondClassObject, public ICQRVPrompt, pub
   int mPromptType = 0;
 };
 
-// Stand-in for family 24's collection: its block, archive and tree layouts are its own, not Part 24.106's.
+// Stand-in for the prompt family's collection: its block, archive and tree layouts are its own, not that family's.
 class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<IQRVPrompts>, public ICQRVPrompts {
  public:
   BEGIN_COM_MAP(CQRVPromptInstances)
@@ -161,7 +161,7 @@ class CQRVPromptInstances : public CQRVSecondClassObject, public IDispatchImpl<I
   void Write(KSerialization::WriteBlockStream& irStream, int iFlags) const;
   void Read(KSerialization::ReadBlockStream& irStream, int iFlags);
   void Size(StreamSize& irSize, int iFlags) const;
-  // Mobile form (Part 24.106): block 12161 with the count, then per
+  // Mobile form: block 12161 with the count, then per
   // instance a block 12161 with the prompt type, prompt id, container id,
   // container type, qualities, [the value set's mobile form], use count,
   // reuse, merged, dormant, title and meaning. The stand-in instance keeps

@@ -26,7 +26,7 @@ class ReadBlockStream;
 class ICQRVPropertyGroup : public IUnknown {};
 QRV_DECLARE_IID(ICQRVPropertyGroup, IID_ICQRVPropertyGroup);
 
-// Stand-in for subsystem 3's property values: stored values and their forms; lacks full XML, binary, defaults.
+// Stand-in for the properties family's property values: stored values and their forms; lacks full XML, binary, defaults.
 class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropertyGroup {
  public:
   BEGIN_COM_MAP(CQRVPropertyGroupValue)
@@ -53,7 +53,7 @@ class CQRVPropertyGroupValue : public CQRVSecondClassObject, public ICQRVPropert
   void Write(KSerialization::WriteBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Read(KSerialization::ReadBlockStream& irStream, EnumQRVSourceFlags iFlags);
   void Size(StreamSize& irSize, EnumQRVSourceFlags iFlags);
-  // Mobile form (Part 3.107), inside the caller's block, no block of its
+  // Mobile form, inside the caller's block, no block of its
   // own: the number of sets; per set its system property set number
   // (PropertySetNumbers.h), the number of its values and per value the
   // property id, the VARIANT type as a 16-bit number and the payload (2 a

@@ -54,7 +54,7 @@ class ICQRVSource : public IUnknown {
 };
 QRV_DECLARE_IID(ICQRVSource, IID_ICQRVSource);
 
-// Stand-in for subsystem 5's object server: locales, versions, the source face; lacks find, save, copy, search.
+// Stand-in for the repository services' object server: locales, versions, the source face; lacks find, save, copy, search.
 class CQRVObjectServer : public IDispatchImpl<IQRVSource, &IID_IQRVSource>,
                          public ICQRVSource,
                          public CComObjectRootEx<CComMultiThreadModel> {

@@ -18,7 +18,7 @@ class ReadBlockStream;
 class WriteBlockStream;
 }  // namespace KSerialization
 
-// Stand-in for subsystem 9's access control list: entries per trustee; lacks inheritance, propagation, audit.
+// Stand-in for the object-security family's access control list: entries per trustee; lacks inheritance, propagation, audit.
 class CQRVObjectSecurity : public CQRVSecondClassObject,
                            public ICQRVObjectSecurity,
                            public IDispatchImpl<IQRVObjectSecurity, &IID_IQRVObjectSecurity> {

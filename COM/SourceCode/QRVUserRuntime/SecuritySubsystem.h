@@ -10,14 +10,14 @@
 class ICQRVObjectInfo;
 class IQRVUserRuntime;
 
-// Stand-in for subsystem 4's security runtime: rights and their names; lacks owner rules and privilege 229.
+// Stand-in for the full security runtime: rights and their names; lacks owner rules and privilege 229.
 class CQRVSecuritySubsystem {
  public:
   // Both masks cleared first; opDenied may be null.
   HRESULT ComputeAccess(IQRVUserRuntime* ipRuntime, ICQRVObjectInfo* ipObject, int* opGranted, int* opDenied);
   // iFull: -1 long names, 0 short ones; iFlags 1 joins the last name with
   // "and", 2 with "or", 0 with a comma. The texts are resource strings of
-  // the process resource bundle in the thread's language (Part 0.4): 546 no
+  // the process resource bundle in the thread's language: 546 no
   // access, 547 full access, the names of the set bits from
   // 530 + 3 x (bit - 1) (plus 347 for bits 7 and 8), less 1 for a short and
   // 2 for a long name, the joining words 349 (and) and 350 (or).

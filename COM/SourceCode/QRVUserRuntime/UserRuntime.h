@@ -11,7 +11,7 @@
 
 class ICQRVObjectInfo;
 
-// Stand-in for subsystem 4's user runtime: user, groups, privileges; lacks the access token, locales and filters.
+// Stand-in for the full user runtime: user, groups, privileges; lacks the access token, locales and filters.
 class CQRVUserRuntime : public IDispatchImpl<IQRVUserRuntime, &IID_IQRVUserRuntime>,
                         public CComObjectRootEx<CComMultiThreadModel> {
  public:

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(SupportsPromptsTest, EveryTypeThatCarriesPrompts) {
-  // Part 1.113 writes the instances of 15, 53 and 58 inside the embedded
+  // The archive writes the instances of 15, 53 and 58 inside the embedded
   // folder block (its edge case has type-15 objects with prompts); Parts
   // 1.105 and 1.108 name filters, templates, reports, metrics, aggregate
   // metrics, prompts, documents, security filters and dashboard templates.
@@ -21,7 +21,7 @@ TEST(SupportsPromptsTest, EveryTypeThatCarriesPrompts) {
 }
 
 TEST(SupportsEmbeddedTest, EveryTypeThatTakesPartInEmbedding) {
-  // Part 1.125: at least templates, metrics, styles, prompts, resolutions,
+  // At least templates, metrics, styles, prompts, resolutions,
   // formats, consolidation elements and graph styles, and the types that
   // hold them (filters, reports, documents, dashboard templates).
   const std::set<int> kRequired = {2, 4, 6, 10, 19, 23, 48, 61};

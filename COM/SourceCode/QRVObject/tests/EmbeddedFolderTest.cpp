@@ -371,8 +371,8 @@ TEST_F(EmbeddedFolderTest, SplitMovesTheReportAndWhatOnlyItNeeds) {
   EXPECT_NE(lpTarget->GetState() & QrvStateContainer, 0);
 }
 
-// Part 1.126: an aborted visit is reported about the visited member under
-// the folder's interface id, naming it by its display name (Part 1.118).
+// An aborted visit is reported about the visited member under
+// the folder's interface id, naming it by its display name.
 TEST_F(EmbeddedFolderTest, AbortedVisitIsReportedAsTheFolders) {
   mServer.mMetadataLocales.Add(1033);
   mServer.mMetadataLocales.Add(1036);

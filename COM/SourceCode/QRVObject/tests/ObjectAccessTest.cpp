@@ -409,7 +409,7 @@ TEST_F(ObjectAccessTest, AccessRightNames) {
   }
 }
 
-// A first-class object without a state object (Part 1.108: E_UNEXPECTED).
+// A first-class object without a state object (E_UNEXPECTED).
 class Stateless : public TestObject {
  public:
   Stateless() : TestObject(nullptr) {}
@@ -461,7 +461,7 @@ std::wstring LastError() {
   return lResult;
 }
 
-// Part 1.108 and Part 0.4: the right names, the joining words and the texts
+// The right names, the joining words and the texts
 // of no and full access are resource strings; the object offers them too.
 TEST_F(ObjectAccessTest, AccessRightNamesAreResourceStrings) {
   Object* lpObject = StandAlone();

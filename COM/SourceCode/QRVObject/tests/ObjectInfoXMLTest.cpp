@@ -687,7 +687,7 @@ TEST_F(ObjectInfoXMLTest, PublicWriterAsksReadBeyondTheBrowserPart) {
   }
 }
 
-// Part 1.116: "relative_id" only for a prompt whose stored relative id is
+// "relative_id" only for a prompt whose stored relative id is
 // not the null GUID; get_RelativeID's fallback to the own id does not count.
 TEST_F(ObjectInfoXMLTest, RelativeIdOnlyForAPromptWithOne) {
   Wrapped* lpStandAlone = Container(20);

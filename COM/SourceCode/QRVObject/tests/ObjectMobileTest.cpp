@@ -172,8 +172,8 @@ TEST_F(ObjectMobileTest, RoundTripCarriesTheUsersNamesAndEveryPart) {
   EXPECT_EQ(lpRead->GetState() & QrvStateCorrupt, 0);
 }
 
-// Part 1.114: the property values and the prompt instances travel in their
-// mobile forms (Parts 3.107 and 24.106), not in their block-stream forms.
+// The property values and the prompt instances travel in their
+// mobile forms, not in their block-stream forms.
 TEST_F(ObjectMobileTest, PropertyValuesAndPromptInstancesTravelInTheirMobileForms) {
   MobileObject* lpWritten = MakeFilled();
   const GUID lSet = MakeID(0x300);

@@ -973,7 +973,7 @@ TEST_F(ObjectNormalTest, AddDependentSkipsNullAndOwnId) {
   EXPECT_FALSE(lrEntries[1].mInConfiguration);
 }
 
-// Part 1.109: the object itself offers AddDependentEx(GUID*, type, project),
+// The object itself offers AddDependentEx(GUID*, type, project),
 // which is its state object's.
 TEST_F(ObjectNormalTest, AddDependentExOnTheObjectIsTheStateObjects) {
   NormalObject* lpObject = Object(QrvTypeFilter, 7);

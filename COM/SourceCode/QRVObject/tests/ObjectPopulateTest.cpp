@@ -699,7 +699,7 @@ TEST_F(ObjectPopulateTest, CopyGoesThroughTheSourceAndNeedsOne) {
   Wrapped* lpObject = Make(2);
   IQRVObjectInfo* lpCopy = nullptr;
   BSTR lName = SysAllocString(L"Copy of Sales");
-  // The folder and the flags go on to the source (Part 1.120).
+  // The folder and the flags go on to the source.
   IQRVFolder* lpFolder = reinterpret_cast<IQRVFolder*>(static_cast<IUnknown*>(Internal(lpObject)));
   const auto lFlags = static_cast<EnumQRVSourceFlags>(QrvSourceDefn | QrvSourceBrowser | 0x40000000);
   EXPECT_EQ(lpObject->Copy(lpFolder, lName, lFlags, &lpCopy), S_FALSE);

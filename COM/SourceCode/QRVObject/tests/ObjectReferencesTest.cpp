@@ -352,7 +352,7 @@ TEST_F(ObjectReferencesTest, KeyOfAnIdOwnedByTheContext) {
   static_cast<ICQRVObjectInfo*>(lContainer.mpObject)->Release();
 }
 
-// Part 1.121: a stand-alone object (on the real stand-alone state half)
+// A stand-alone object (on the real stand-alone state half)
 // answers S_FALSE and null for its container, on both faces.
 TEST(StandAloneContainer, IsSFalseAndNull) {
   ModuleScope lModule;
@@ -384,7 +384,7 @@ class WatchedTemplate : public CQRVTemplate {
   HRESULT mAnswer = S_OK;
 };
 
-// Part 1.121, RemoveReference steps 2 and 5: a template is marked as in
+// RemoveReference steps 2 and 5: a template is marked as in
 // population while broken references are removed, and only then.
 TEST(TemplateRemoveReference, MarksThePopulationFlagForBrokenReferences) {
   ModuleScope lModule;
@@ -410,7 +410,7 @@ TEST(TemplateRemoveReference, MarksThePopulationFlagForBrokenReferences) {
   static_cast<ICQRVObjectInfo*>(lpTemplate)->Release();
 }
 
-// Parts 1.121 and 1.118: the iteration-aborted report names the object by
+// The iteration-aborted report names the object by
 // its display name: the translation for the supported primary locale, else
 // for the stored one (here no source: the stored one).
 TEST(IterationAbortedReport, NamesTheObjectByItsDisplayName) {

@@ -370,7 +370,7 @@ TEST_F(ObjectStreamTest, BlockStreamRoundTripKeepsEveryFieldAndTheDirtyBit) {
   }
 }
 
-// Part 1.112, step 7: the size counts, with the writer's own choice of
+// The size counts, with the writer's own choice of
 // parts, what the writer writes: a table over flags and loaded parts. The
 // Part counts the initial-object reference's two type bytes and qualities
 // as two integers; in this encoding that is one byte more than written,
@@ -429,7 +429,7 @@ TEST_F(ObjectStreamTest, ArchiveRoundTripThroughEveryForm) {
   }
 }
 
-// Part 1.113: tables (15) and database tables (53) carry prompts; their
+// Tables (15) and database tables (53) carry prompts; their
 // instances travel inside the embedded folder block, with "y" for a table
 // written for persistence (the Part's edge case).
 TEST_F(ObjectStreamTest, PromptInstancesOfTablesTravelInTheEmbeddedFolderBlock) {

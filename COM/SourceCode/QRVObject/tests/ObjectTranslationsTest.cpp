@@ -330,7 +330,7 @@ TEST_F(ObjectTranslationsTest, StringsAreFoundByTheirKeys) {
             E_POINTER);
 }
 
-// Parts 1.166 and 1.118: the unknown-key report names the object by its
+// The unknown-key report names the object by its
 // display name (supported primary locale, else stored primary locale), not
 // in the caller's effective locale.
 TEST_F(ObjectTranslationsTest, UnknownKeyReportNamesTheObjectByItsDisplayName) {

@@ -1,5 +1,5 @@
 // The interface maps of the parts every first-class object carries, against
-// the table of Part 1.128, entry by entry: each map lists exactly the
+// The documented table of the parts' interface maps, entry by entry: each map lists exactly the
 // table's interfaces in the table's order, each entry answers the face the
 // table names, IUnknown answers the first entry, and nothing else answers.
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ MadePart hMake(CQRVGovernor* ipGovernor) {
   return {static_cast<Face*>(lpPart), lpPart};
 }
 
-// The table of Part 1.128.
+// The documented table of the parts' interface maps.
 const std::vector<PartRow>& PartTable() {
   static const std::vector<PartRow> sRows = {
       {"CQRVPromptInstances", &CQRVPromptInstances::_GetEntries, &hMake<CQRVPromptInstances, ICQRVPrompts>,

@@ -249,7 +249,7 @@ TEST_F(EmbeddedReplacementTest, MakeConsistentIDRepairsReferences) {
 
 namespace {
 
-// Part 1.122, step 5: a stand-alone key that names a prompt member by its
+// A stand-alone key that names a prompt member by its
 // relative id is found (FindObjectEx with the relative-id flag for a prompt)
 // and takes the member's id and the container.
 TEST_F(EmbeddedReplacementTest, MakeConsistentIDFindsAPromptByItsRelativeID) {
