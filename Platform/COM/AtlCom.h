@@ -238,6 +238,19 @@ class QRV_HIDDEN CComObject : public Base {
   }
 };
 
+// An object whose lifetime its owner decides (placed in an arena buffer, a
+// member or a local): interface lookup through the class's map and a count
+// kept for the COM rules only; the last Release frees nothing.
+template <class Base>
+class CComObjectOwned : public Base {
+ public:
+  typedef Base _BaseClass;
+  using Base::Base;
+  HRESULT QueryInterface(REFIID iid, void** ppvObject) override { return this->_InternalQueryInterface(iid, ppvObject); }
+  ULONG AddRef() override { return this->InternalAddRef(); }
+  ULONG Release() override { return this->InternalRelease(); }
+};
+
 // A stand-alone object of a library without a module object (the platform
 // libraries): counts its own references and deletes itself at zero after
 // FinalRelease, like CComObject, but locks no module.

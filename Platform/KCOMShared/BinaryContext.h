@@ -15,6 +15,8 @@ class WriteBlockStream;
 
 namespace KCOMShared {
 
+// Made as CComObjectOwned<BinaryContext> by the one who writes: its lifetime
+// is the write's, and the count is kept for the COM rules only.
 class BinaryContext : public IUnknown, public CComObjectRootEx<CComSingleThreadModel> {
  public:
   BEGIN_COM_MAP(BinaryContext)
@@ -30,10 +32,6 @@ class BinaryContext : public IUnknown, public CComObjectRootEx<CComSingleThreadM
   BinaryContext(const BinaryContext&) = delete;
   BinaryContext& operator=(const BinaryContext&) = delete;
 
-  HRESULT QueryInterface(REFIID irIID, void** oppObject) override { return _InternalQueryInterface(irIID, oppObject); }
-  // Counted for the COM rules only: the owner decides the lifetime.
-  ULONG AddRef() override { return InternalAddRef(); }
-  ULONG Release() override { return InternalRelease(); }
 
   KSerialization::WriteBlockStream& GetStream() const noexcept { return mStream; }
   // Not counted; may be null.

@@ -248,18 +248,7 @@ class WriteBlockStream : public ListStream, public DataStream {
       hPutBytesSlow(kTagGuid, &irValue, 16);
       return *this;
     }
-    // Data1 apart from the rest: it is often just set on its own, and a wider
-    // load over it would stall on store forwarding.
-    const uint8_t* lpIn = reinterpret_cast<const uint8_t*>(&irValue);
-    uint32_t lData1, lData23;
-    uint64_t lData4;
-    std::memcpy(&lData1, lpIn, 4);
-    std::memcpy(&lData23, lpIn + 4, 4);
-    std::memcpy(&lData4, lpIn + 8, 8);
-    hStore(lpOut, kTagGuid | static_cast<uint64_t>(lData1) << 8);
-    hStore(lpOut + 5, lData23);
-    hStore(lpOut + 9, lData4);
-    mpEnd = lpOut + 17;
+    mpEnd = hPutUnchecked(lpOut, irValue);
     return *this;
   }
   // A run of fixed-size items, written as `<<` writes them one by one, with
@@ -369,6 +358,8 @@ class WriteBlockStream : public ListStream, public DataStream {
   template <class T>
   static uint8_t* hPutUnchecked(uint8_t* ipOut, const T& irValue) {
     if constexpr (std::is_same_v<T, GUID>) {
+      // Data1 apart from the rest: it is often just set on its own, and a
+      // wider load over it would stall on store forwarding.
       const uint8_t* lpIn = reinterpret_cast<const uint8_t*>(&irValue);
       uint32_t lData1, lData23;
       uint64_t lData4;

@@ -112,8 +112,8 @@ class ICQRVPropertyGroupValue : public IUnknown {
 QRV_DECLARE_IID(ICQRVPropertyGroupValue, IID_ICQRVPropertyGroupValue);
 
 // The embedded format of a format holder, made in the governor's buffer and
-// ended by its holder (LeanDestruct): the count is kept for the COM rules
-// only and never frees it.
+// ended by its holder (LeanDestruct); it is made as
+// CComObjectOwned<CQRVLightFormat>, whose count never frees it.
 class CQRVLightFormat : public ICQRVFormat, public CComObjectRootEx<CComSingleThreadModel> {
  public:
   BEGIN_COM_MAP(CQRVLightFormat)
@@ -122,9 +122,6 @@ class CQRVLightFormat : public ICQRVFormat, public CComObjectRootEx<CComSingleTh
 
   explicit CQRVLightFormat(CQRVGovernor* ipGovernor) : mpGovernor(ipGovernor), mID(GUID_NULL) {}
   virtual ~CQRVLightFormat() = default;
-  HRESULT QueryInterface(REFIID irIID, void** oppObject) override { return _InternalQueryInterface(irIID, oppObject); }
-  ULONG AddRef() override { return InternalAddRef(); }
-  ULONG Release() override { return InternalRelease(); }
   HRESULT get_FormatID(QRV_ID* opID) override;
   HRESULT put_FormatID(const QRV_ID& irID) override { return mID = irID, S_OK; }
   HRESULT CopyAssignedPropertiesTo(CQRVFormatPropertyValues* opValues) override;

@@ -33,7 +33,7 @@ HRESULT LeanFormat::EnsureFormat(CQRVGovernor* ipGovernor) {
   KBase::Buffer* lpBuffer = ipGovernor != nullptr ? ipGovernor->GetBuffer() : nullptr;
   CQRVLightFormat* lpFormat = nullptr;
   try {
-    lpFormat = new (lpBuffer) CQRVLightFormat(ipGovernor);
+    lpFormat = new (lpBuffer) CComObjectOwned<CQRVLightFormat>(ipGovernor);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

@@ -181,8 +181,9 @@ void CQRVTime::WriteJSON(KBase::String& ioOut, CQRVUserRuntime*, EnumQRVXMLFlags
 CQRVTime* CreateTime(CQRVGovernor* ipGovernor) {
   KBase::Buffer* lpBuffer = ipGovernor != nullptr ? ipGovernor->GetBuffer() : nullptr;
   try {
-    if (lpBuffer != nullptr) return new (lpBuffer->Allocate(sizeof(CQRVTime), alignof(CQRVTime))) CQRVTime();
-    CQRVTime* lpTime = new CQRVTime();
+    using Made = CComObjectOwned<CQRVTime>;
+    if (lpBuffer != nullptr) return new (lpBuffer->Allocate(sizeof(Made), alignof(Made))) Made();
+    CQRVTime* lpTime = new Made();
     lpTime->mHeap = true;
     return lpTime;
   } catch (const std::bad_alloc&) {

@@ -34,7 +34,8 @@ class IQRVTime : public IDispatch {
 QRV_DECLARE_IID(IQRVTime, IID_IQRVTime);
 
 // It lives in the governor's buffer and the holder that made it ends it
-// (LeanDestruct): the count is kept for the COM rules only and never frees it.
+// (LeanDestruct); it is made as CComObjectOwned<CQRVTime>, whose count never
+// frees it.
 class CQRVTime : public IQRVTime, public CComObjectRootEx<CComSingleThreadModel> {
  public:
   BEGIN_COM_MAP(CQRVTime)
@@ -43,9 +44,6 @@ class CQRVTime : public IQRVTime, public CComObjectRootEx<CComSingleThreadModel>
   END_COM_MAP()
 
   virtual ~CQRVTime() = default;
-  HRESULT QueryInterface(REFIID iID, void** oppObject) override { return _InternalQueryInterface(iID, oppObject); }
-  ULONG AddRef() override { return InternalAddRef(); }
-  ULONG Release() override { return InternalRelease(); }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT get_Name(BSTR* opName) override;

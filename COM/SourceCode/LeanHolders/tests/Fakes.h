@@ -22,25 +22,14 @@ namespace Fakes {
 
 inline GUID MakeID(uint32_t iValue) { return GUID{iValue, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}}; }
 
-// Reference counts are only counted: the tests own the doubles.
-template <class Base>
-class Counted : public Base {
- public:
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override { return --mRefs; }
-  long mRefs = 0;
-};
+using QRVObjectTesting::Counted;
 
 // A governor without a first-class object: no buffer and no object unless a
 // test gives them; parked parts are marked deleted and noted.
-class FakeGovernor : public CQRVGovernor {
+class FakeGovernor : public Counted<CQRVGovernor> {
  public:
   FakeGovernor(CQRVObjectInfo* ipInfo = nullptr, KBase::Buffer* ipBuffer = nullptr)
       : mpInfo(ipInfo), mpBuffer(ipBuffer) {}
-  HRESULT QueryInterface(REFIID, void**) override;
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
   HRESULT get_Governor(ICQRVObjectInfo** opp) override { return *opp = nullptr, E_NOTIMPL; }
   void GovernorLock() override {}
   void GovernorUnlock() override {}
@@ -50,7 +39,7 @@ class FakeGovernor : public CQRVGovernor {
   HRESULT HolderContextFindReference(KCOMShared::CQRVReferenceKey&, int, ICQRVObjectInfo** opp) override {
     return *opp = nullptr, E_NOTIMPL;
   }
-  HRESULT MakeDirty(int) override { return S_OK; }
+  HRESULT MakeDirty(int) override;
   HRESULT CheckAccess(IQRVUserRuntime*, int, bool, bool, bool*) override { return S_OK; }
   HRESULT Checks(bool, int, EnumChecksOperations) override { return S_OK; }
   HRESULT Visible(ICQRVObjectInfo*, bool) override { return S_OK; }
@@ -75,16 +64,10 @@ class FakeGovernor : public CQRVGovernor {
   std::vector<CQRVSecondClassObject*> mZombies;
 };
 
-class FakePromptInstance : public CQRVPromptInstance {
+class FakePromptInstance : public Counted<CQRVPromptInstance> {
  public:
-  explicit FakePromptInstance(CQRVGovernor* ipGovernor = nullptr) : CQRVPromptInstance(ipGovernor) {}
-  HRESULT QueryInterface(REFIID, void**) override;
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  void LeanClear() override {
-    CQRVPromptInstance::LeanClear();
-    mCleared = true;
-  }
+  explicit FakePromptInstance(CQRVGovernor* ipGovernor = nullptr) : Counted<CQRVPromptInstance>(ipGovernor) {}
+  void LeanClear() override;
   void Populate(HRESULT& ioResult, PopulationContext& irContext, CQRVPromptInstance* ipSource) override {
     CQRVPromptInstance::Populate(ioResult, irContext, ipSource);
     mpPopulatedFrom = ipSource;

@@ -57,7 +57,7 @@ TEST(HolderInterfaceMaps, TimeAnswersItsDispatchFace) {
 }
 
 TEST(HolderInterfaceMaps, LightFormatAnswersItsInternalFaceOnly) {
-  CQRVLightFormat lFormat(nullptr);
+  CComObjectOwned<CQRVLightFormat> lFormat(nullptr);
   ICQRVFormat* lpFace = &lFormat;
   hExpectInterfaces(lpFace, 0, {{&IID_IUnknown, lpFace}, {&IID_ICQRVFormat, lpFace}},
                     {&IID_IDispatch, &IID_IQRVTime, &IID_ICQRVPropertyGroupValue, &IID_NULL});
@@ -90,13 +90,13 @@ TEST(HolderInterfaceMaps, KeyReferenceAnswersBothFacesAndFreesItself) {
 
 TEST(HolderInterfaceMaps, BinaryContextIsFoundAgainThroughItsId) {
   KSerialization::WriteBlockStream lStream;
-  KCOMShared::BinaryContext lContext(lStream, nullptr, 1033);
+  CComObjectOwned<KCOMShared::BinaryContext> lContext(lStream, nullptr, 1033);
   IUnknown* lpFace = &lContext;
   hExpectInterfaces(lpFace, 1, {{&IID_IUnknown, lpFace}, {&IID_ICQRVBinaryContext, lpFace}},
                     {&IID_IDispatch, &IID_IQRVTime, &IID_NULL});
   EXPECT_EQ(KCOMShared::BinaryContext::FromUnknown(lpFace), &lContext);
   EXPECT_EQ(lContext.Release(), 0u);  // the maker's reference; the owner still decides the lifetime
-  CQRVLightFormat lOther(nullptr);
+  CComObjectOwned<CQRVLightFormat> lOther(nullptr);
   EXPECT_EQ(KCOMShared::BinaryContext::FromUnknown(static_cast<ICQRVFormat*>(&lOther)), nullptr);
 }
 

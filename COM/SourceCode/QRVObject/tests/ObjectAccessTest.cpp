@@ -30,6 +30,7 @@
 namespace objectaccess_test {
 namespace {
 
+using QRVObjectTesting::Counted;
 using QRVObjectTesting::TestObject;
 using Object = CComObjectFirstClass<TestObject>;
 
@@ -410,12 +411,9 @@ TEST_F(ObjectAccessTest, AccessRightNames) {
 }
 
 // A first-class object without a state object (E_UNEXPECTED).
-class Stateless : public TestObject {
+class Stateless : public Counted<TestObject> {
  public:
-  Stateless() : TestObject(nullptr) {}
-  HRESULT QueryInterface(REFIID, void** opp) override { return *opp = nullptr, E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
+  Stateless() : Counted<TestObject>(nullptr) {}
 };
 
 TEST_F(ObjectAccessTest, ChecksWithoutAStateObjectAreUnexpected) {

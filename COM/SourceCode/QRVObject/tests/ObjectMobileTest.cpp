@@ -444,7 +444,7 @@ BinaryInfo ReadBinary(const KSerialization::WriteBlockStream& irOut) {
 TEST_F(ObjectMobileTest, BinaryFormOfAStandAloneObject) {
   MobileObject* lpObject = MakeFilled();
   KSerialization::WriteBlockStream lOut;
-  KCOMShared::BinaryContext lContext(lOut, nullptr, kFrench);
+  CComObjectOwned<KCOMShared::BinaryContext> lContext(lOut, nullptr, kFrench);
   const int lStateBefore = lpObject->GetState();
   ASSERT_EQ(static_cast<ICQRVObjectInfo*>(lpObject)->SaveToBinary(&lContext, 3), S_OK);
   EXPECT_EQ(lpObject->GetState(), lStateBefore);
@@ -462,7 +462,7 @@ TEST_F(ObjectMobileTest, BinaryFormOfAStandAloneObject) {
 
   // The context's locale chooses the texts.
   KSerialization::WriteBlockStream lEnglishOut;
-  KCOMShared::BinaryContext lEnglish(lEnglishOut, nullptr, kEnglish);
+  CComObjectOwned<KCOMShared::BinaryContext> lEnglish(lEnglishOut, nullptr, kEnglish);
   ASSERT_EQ(static_cast<ICQRVObjectInfo*>(lpObject)->SaveToBinary(&lEnglish, 0), S_OK);
   EXPECT_EQ(ReadBinary(lEnglishOut).mName, L"Revenue");
 }
@@ -471,7 +471,7 @@ TEST_F(ObjectMobileTest, BinaryFormOfAnEmbeddedObject) {
   MobileObject* lpObject = MakeFilled();
   CQRVObjectInfo* lpMember = lpObject->Folder()->GetMembers()[0];
   KSerialization::WriteBlockStream lOut;
-  KCOMShared::BinaryContext lContext(lOut, nullptr, kFrench);
+  CComObjectOwned<KCOMShared::BinaryContext> lContext(lOut, nullptr, kFrench);
   ASSERT_EQ(static_cast<ICQRVObjectInfo*>(lpMember)->SaveToBinary(&lContext, 0), S_OK);
   const BinaryInfo lInfo = ReadBinary(lOut);
   EXPECT_EQ(lInfo.mID, lpMember->getID());
@@ -490,7 +490,7 @@ TEST_F(ObjectMobileTest, BinaryFormRefusals) {
   // Some other object is no binary context.
   EXPECT_EQ(lpFace->SaveToBinary(static_cast<ICQRVObjectInfo*>(Make(9)), 0), E_INVALIDARG);
   KSerialization::WriteBlockStream lOut, lOther;
-  KCOMShared::BinaryContext lContext(lOut, nullptr, kFrench);
+  CComObjectOwned<KCOMShared::BinaryContext> lContext(lOut, nullptr, kFrench);
   EXPECT_EQ(lpObject->SaveToBinary(lContext, lOther, 0), E_INVALIDARG);
   // The checks come first: a deleted object writes nothing.
   lpObject->SetState(lpObject->GetState() | QrvStateDeleted);

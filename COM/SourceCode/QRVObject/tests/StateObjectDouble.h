@@ -14,6 +14,21 @@
 
 namespace QRVObjectTesting {
 
+// A double whose references are only counted (the test owns it) and which
+// answers no interface.
+template <class Base>
+class Counted : public Base {
+ public:
+  using Base::Base;
+  HRESULT QueryInterface(REFIID, void** opp) override {
+    if (opp != nullptr) *opp = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++mRefs); }
+  ULONG Release() override { return static_cast<ULONG>(--mRefs); }
+  long mRefs = 0;
+};
+
 // The slots every state half must supply, answered harmlessly; every slot
 // with a base answer keeps it. It keeps the buffer, a lock count and what the
 // object asked of it.

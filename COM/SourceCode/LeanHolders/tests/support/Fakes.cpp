@@ -4,9 +4,12 @@
 
 namespace Fakes {
 
-HRESULT FakeGovernor::QueryInterface(REFIID, void**) { return E_NOINTERFACE; }
+HRESULT FakeGovernor::MakeDirty(int) { return S_OK; }
 
-HRESULT FakePromptInstance::QueryInterface(REFIID, void**) { return E_NOINTERFACE; }
+void FakePromptInstance::LeanClear() {
+  CQRVPromptInstance::LeanClear();
+  mCleared = true;
+}
 
 CQRVPromptInstance* FakePrompts::MakeInstance(const KCOMShared::CQRVReferenceKey& irKey, int iPromptType) {
   mOwned.push_back(std::make_unique<FakePromptInstance>(GetGovernor()));
