@@ -1,9 +1,10 @@
 #include "QRVProperty/PropertySetNumbers.h"
 
 #include <map>
-#include <mutex>
 #include <vector>
 
+#include "KSynch/ReadWriteLock.h"
+#include "QRVIncludes/EnumQRVLockStackCategory.h"
 #include "QRVProperty/PropertiesCollection.h"
 
 namespace QRVPropertySetNumbers {
@@ -11,7 +12,8 @@ namespace QRVPropertySetNumbers {
 namespace {
 
 struct Table {
-  std::mutex mLock;
+  // A leaf lock: nothing else is taken while it is held.
+  KSynch::ReadWriteLock mLock{QrvLkStkCatNotNestingLock};
   std::map<GUID, int, PropertySetIDLess> mNumbers;
   std::vector<GUID> mSets;  // number n at n - 1
 };
@@ -25,7 +27,12 @@ Table& hTable() {
 
 int LookupSystemPropertySetByID(const GUID& irSetID) {
   Table& lrTable = hTable();
-  std::lock_guard<std::mutex> lGuard(lrTable.mLock);
+  {
+    KSynch::ReadWriteLock::SharedGuard lGuard(lrTable.mLock);
+    const auto lFound = lrTable.mNumbers.find(irSetID);
+    if (lFound != lrTable.mNumbers.end()) return lFound->second;
+  }
+  KSynch::ReadWriteLock::ExclusiveGuard lGuard(lrTable.mLock);
   const auto lFound = lrTable.mNumbers.find(irSetID);
   if (lFound != lrTable.mNumbers.end()) return lFound->second;
   lrTable.mSets.push_back(irSetID);
@@ -36,7 +43,7 @@ int LookupSystemPropertySetByID(const GUID& irSetID) {
 
 bool LookupSystemPropertySetID(int iNumber, GUID& orSetID) {
   Table& lrTable = hTable();
-  std::lock_guard<std::mutex> lGuard(lrTable.mLock);
+  KSynch::ReadWriteLock::SharedGuard lGuard(lrTable.mLock);
   if (iNumber < 1 || static_cast<size_t>(iNumber) > lrTable.mSets.size()) return false;
   orSetID = lrTable.mSets[static_cast<size_t>(iNumber) - 1];
   return true;
