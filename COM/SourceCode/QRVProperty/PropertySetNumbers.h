@@ -1,6 +1,5 @@
-// The numbers under which property sets travel in the mobile form (Part
-// 3.107: KCOMShared::LookupSystemPropertySetByID and
-// LookupSystemPropertySetID).
+// The numbers under which property sets travel in the mobile form
+// (KCOMShared::LookupSystemPropertySetByID and LookupSystemPropertySetID).
 #pragma once
 
 #include "COM/ComTypes.h"

@@ -1,5 +1,5 @@
-// What the shared COM helpers answer about object types, against every Part
-// of subsystems 1 and 2 that names prompt-carrying or embeddable types.
+// What the shared COM helpers answer about object types: every type the
+// object model and the holders name as prompt-carrying or embeddable.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,8 +10,8 @@ namespace {
 
 TEST(SupportsPromptsTest, EveryTypeThatCarriesPrompts) {
   // The archive writes the instances of 15, 53 and 58 inside the embedded
-  // folder block (its edge case has type-15 objects with prompts); Parts
-  // 1.105 and 1.108 name filters, templates, reports, metrics, aggregate
+  // folder block (type-15 objects can carry prompts); the prompts and the
+  // access checks name filters, templates, reports, metrics, aggregate
   // metrics, prompts, documents, security filters and dashboard templates.
   const std::set<int> kPrompts = {1, 2, 3, 4, 7, 10, 15, 53, 55, 58, 64};
   for (int lType = -1; lType <= 80; ++lType) {
